@@ -1,0 +1,94 @@
+#include "filters/colour/TiledConverter.h"
+
+#include "filters/colour/TiledFrameLayout.h"
+#include "filters/colour/TiledKernels.h"
+
+namespace brisk {
+namespace {
+
+// Cached stores measured faster than streaming ones on every frame size here:
+// the renderer reads the converted frame soon after, and a frame (0.8 MB of
+// YUY2 at 720 x 576) sits well within the cache.
+constexpr bool kStreamByDefault = false;
+
+bool Avx2Present() {
+  static const bool present = __builtin_cpu_supports("avx2");
+  return present;
+}
+
+}  // namespace
+
+bool TiledKernelSupported(TiledKernel kernel) {
+  switch (kernel) {
+    case TiledKernel::kAuto:
+    case TiledKernel::kScalar:
+    case TiledKernel::kSse2:  // part of baseline x86-64
+      return true;
+    case TiledKernel::kAvx2:
+      return Avx2Present();
+  }
+  return false;
+}
+
+TiledKernel BestTiledKernel() {
+  return Avx2Present() ? TiledKernel::kAvx2 : TiledKernel::kSse2;
+}
+
+const char* TiledKernelName(TiledKernel kernel) {
+  switch (kernel) {
+    case TiledKernel::kAuto:
+      return "auto";
+    case TiledKernel::kScalar:
+      return "scalar";
+    case TiledKernel::kSse2:
+      return "sse2";
+    case TiledKernel::kAvx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+std::size_t TiledFrameBytes(std::uint32_t width, std::uint32_t height, std::size_t stride,
+                            bool byteSwapped) {
+  return TiledFrameLayout(width, height, stride, byteSwapped).RequiredBytes();
+}
+
+bool ConvertTiledToYuy2(const std::uint8_t* src, std::size_t srcLength, std::uint32_t width,
+                        std::uint32_t height, std::size_t stride, bool byteSwapped,
+                        std::uint8_t* dst, std::size_t dstStride) {
+  return ConvertTiledToYuy2(TiledKernel::kAuto, TiledStores::kDefault, src, srcLength, width,
+                            height, stride, byteSwapped, dst, dstStride);
+}
+
+bool ConvertTiledToYuy2(TiledKernel kernel, TiledStores stores, const std::uint8_t* src,
+                        std::size_t srcLength, std::uint32_t width, std::uint32_t height,
+                        std::size_t stride, bool byteSwapped, std::uint8_t* dst,
+                        std::size_t dstStride) {
+  const TiledFrameLayout layout(width, height, stride, byteSwapped);
+  if (!layout.valid() || src == nullptr || dst == nullptr || dstStride < std::size_t{width} * 2 ||
+      srcLength < layout.RequiredBytes() || !TiledKernelSupported(kernel)) {
+    return false;
+  }
+  if (kernel == TiledKernel::kAuto) {
+    kernel = BestTiledKernel();
+  }
+  if (!tiled::ChromaAlignedForSwap(layout)) {
+    kernel = TiledKernel::kScalar;  // chroma groups straddle the SIMD loads
+  }
+  const bool streaming =
+      stores == TiledStores::kStreaming || (stores == TiledStores::kDefault && kStreamByDefault);
+  switch (kernel) {
+    case TiledKernel::kAvx2:
+      tiled::ConvertAvx2(layout, src, dst, dstStride, streaming);
+      break;
+    case TiledKernel::kSse2:
+      tiled::ConvertSse2(layout, src, dst, dstStride, streaming);
+      break;
+    default:
+      tiled::ConvertScalar(layout, src, dst, dstStride);
+      break;
+  }
+  return true;
+}
+
+}  // namespace brisk
