@@ -18,6 +18,8 @@ class RecordFormatPage {
     bool add = false;
     bool modify = false;
     bool remove = false;  // "&Delete"
+
+    bool operator==(const Buttons&) const = default;
   };
 
   // recordFormat is the "Record Format" setting and currentFormatKind the
