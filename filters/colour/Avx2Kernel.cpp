@@ -1,12 +1,14 @@
+#include "filters/colour/TiledKernels.h"
+
+#if defined(__x86_64__)
+
 #include <immintrin.h>
 
 #include <cstdint>
 
-#include "filters/colour/TiledKernels.h"
-
-// Only the functions marked kAvx2 use AVX2, so the rest of the program stays
-// baseline x86-64; they run only after the dispatcher has seen the processor
-// support it.
+// Only the functions marked BRISK_AVX2 use AVX2, so the rest of the program
+// stays baseline x86-64; they run only after the dispatcher has seen that the
+// processor has it.
 #define BRISK_AVX2 __attribute__((target("avx2")))
 
 namespace brisk::tiled {
@@ -33,6 +35,16 @@ BRISK_AVX2 inline void Store(std::uint8_t* p, __m256i v) {
   }
 }
 
+// Asks for the output line 512 bytes (16 blocks) ahead of the stores, so that
+// the cache line fetches the stores need overlap with the tile loads. Computed as
+// an integer, since near the end of the frame it points past the output, where
+// a prefetch is harmlessly ignored.
+inline void PrefetchAhead(const std::uint8_t* out) {
+  constexpr std::uintptr_t kAhead = 512;
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(out) + kAhead),
+               _MM_HINT_T0);
+}
+
 template <bool kSwap, bool kStream>
 BRISK_AVX2 inline void Block(const std::uint8_t* luma, const std::uint8_t* chroma,
                              std::uint8_t* top, std::uint8_t* bottom) {
@@ -41,25 +53,31 @@ BRISK_AVX2 inline void Block(const std::uint8_t* luma, const std::uint8_t* chrom
   Store<kStream>(bottom, _mm256_unpacklo_epi8(LoadSpread<kSwap>(luma + 16), c));
 }
 
+// Blocks first to last - 1 of a row pair; tile column c takes its chroma at
+// chroma + 256 (c - first).
+template <bool kSwap, bool kStream>
+BRISK_AVX2 inline void Run(const std::uint8_t* luma, const std::uint8_t* chroma, std::uint8_t* top,
+                           std::uint8_t* bottom, std::size_t first, std::size_t last) {
+  for (std::size_t c = first; c < last; ++c) {
+    if (!kStream && c % 2 == 0) {
+      PrefetchAhead(top + c * 32);
+      PrefetchAhead(bottom + c * 32);
+    }
+    Block<kSwap, kStream>(luma + c * 256, chroma + (c - first) * 256, top + c * 32,
+                          bottom + c * 32);
+  }
+}
+
 template <bool kSwap, bool kStream>
 BRISK_AVX2 void Frame(const TiledFrameLayout& layout, const std::uint8_t* src, std::uint8_t* dst,
                       std::size_t dstStride) {
-  const std::size_t tiles = layout.tiles();
   for (std::uint32_t y = 0; y < layout.height(); y += 2) {
     const std::uint8_t* luma = src + layout.LumaRow(y);
     const TiledFrameLayout::ChromaRow chroma = layout.ChromaRowFor(y / 2);
     std::uint8_t* top = dst + std::size_t{y} * dstStride;
     std::uint8_t* bottom = top + dstStride;
-    const std::uint8_t* left = src + chroma.left;
-    std::size_t c = 0;
-    for (; c < chroma.split; ++c) {
-      Block<kSwap, kStream>(luma + c * 256, left + c * 256, top + c * 32, bottom + c * 32);
-    }
-    const std::uint8_t* right = src + chroma.right;
-    for (; c < tiles; ++c) {
-      Block<kSwap, kStream>(luma + c * 256, right + (c - chroma.split) * 256, top + c * 32,
-                            bottom + c * 32);
-    }
+    Run<kSwap, kStream>(luma, src + chroma.left, top, bottom, 0, chroma.split);
+    Run<kSwap, kStream>(luma, src + chroma.right, top, bottom, chroma.split, layout.tiles());
   }
   if constexpr (kStream) {
     _mm_sfence();
@@ -82,3 +100,5 @@ BRISK_AVX2 void ConvertAvx2(const TiledFrameLayout& layout, const std::uint8_t* 
 }
 
 }  // namespace brisk::tiled
+
+#endif  // __x86_64__

@@ -41,7 +41,7 @@ TiledFrameLayout::ChromaRow TiledFrameLayout::ChromaRowFor(std::uint32_t p) cons
   if (!InHalfTileRow(p)) {
     row.left = tileRow + k * 16;
     row.split = tiles();
-    row.right = row.left + row.split * 256;
+    row.right = row.left;  // no column reads it
     return row;
   }
   row.split = width_ / 32;
