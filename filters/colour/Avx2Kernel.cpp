@@ -35,12 +35,12 @@ BRISK_AVX2 inline void Store(std::uint8_t* p, __m256i v) {
   }
 }
 
-// Asks for the output line 512 bytes (16 blocks) ahead of the stores, so that
+// Asks for the output line 1 KB (32 blocks) ahead of the stores, so that
 // the cache line fetches the stores need overlap with the tile loads. Computed as
 // an integer, since near the end of the frame it points past the output, where
 // a prefetch is harmlessly ignored.
 inline void PrefetchAhead(const std::uint8_t* out) {
-  constexpr std::uintptr_t kAhead = 512;
+  constexpr std::uintptr_t kAhead = 1024;
   _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(out) + kAhead),
                _MM_HINT_T0);
 }
