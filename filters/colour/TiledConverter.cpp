@@ -7,9 +7,9 @@ namespace brisk {
 namespace {
 
 // Cached stores, with the output lines prefetched ahead, measured faster than
-// streaming stores: about 2.4 times when the frame stays in the cache and 15 %
-// on a stream of frames. Streaming sends every output line to memory, while
-// the next filter reads the frame again at once.
+// streaming stores: streaming is less than half as fast while the frames stay
+// in the cache and some 15 % slower on a stream of frames. It sends every
+// output line to memory, while the next filter reads the frame again at once.
 constexpr bool kStreamByDefault = false;
 
 #if defined(__x86_64__)

@@ -19,8 +19,8 @@ using test::SupportedKernels;
 
 constexpr std::uint8_t kUntouched = 0xA5;
 
-// The frame as the encoder lays it out, written straight from the layout's
-// description: the offset of the byte luma (x, y) or its chroma comes from.
+// The encoder's layout, worked out here apart from the library: the offset of
+// the byte that luma (x, y), or the chroma it is paired with, comes from.
 std::size_t LumaAt(std::size_t s, std::size_t x, std::size_t y) {
   return (y / 16) * 16 * s + (x / 16) * 256 + (y % 16) * 16 + x % 16;
 }
@@ -57,14 +57,14 @@ std::vector<std::uint8_t> Expected(const std::vector<std::uint8_t>& src, std::si
 
 class KernelTest : public testing::TestWithParam<KernelCase> {
  protected:
-  // Converts src into a fresh buffer of exactly the rows needed (plus dstOffset
-  // bytes in front), pre-filled with kUntouched.
+  // Converts src into a fresh buffer of exactly the rows needed, pre-filled
+  // with kUntouched.
   std::vector<std::uint8_t> Convert(const std::vector<std::uint8_t>& src, std::uint32_t w,
                                     std::uint32_t h, std::size_t s, bool swapped,
-                                    std::size_t dstStride, std::size_t dstOffset = 0) {
-    AlignedBuffer dst(dstOffset + (h - 1) * dstStride + 2 * w, kUntouched);
+                                    std::size_t dstStride) {
+    AlignedBuffer dst((h - 1) * dstStride + 2 * w, kUntouched);
     EXPECT_TRUE(ConvertTiledToYuy2(GetParam().kernel, GetParam().stores, src.data(), src.size(), w,
-                                   h, s, swapped, dst.data() + dstOffset, dstStride));
+                                   h, s, swapped, dst.data(), dstStride));
     return dst.Bytes();
   }
 };
@@ -74,13 +74,16 @@ TEST_P(KernelTest, SixteenByTwoFrameInterleavesLumaRowsWithSharedChroma) {
   for (std::size_t i = 0; i < src.size(); ++i) {
     src[i] = static_cast<std::uint8_t>(i);
   }
-  const std::vector<std::uint8_t> out = Convert(src, 16, 2, 16, false, 32);
+  const std::vector<std::uint8_t> out = Convert(src, 16, 2, 16, false, 40);
   for (std::size_t x = 0; x < 16; ++x) {
     SCOPED_TRACE(x);
     EXPECT_EQ(out[2 * x], x);            // row 0 luma from byte 0
     EXPECT_EQ(out[2 * x + 1], 32 + x);   // chroma from byte 2 x 16
-    EXPECT_EQ(out[32 + 2 * x], 16 + x);  // row 1 luma from byte 16
-    EXPECT_EQ(out[32 + 2 * x + 1], 32 + x);
+    EXPECT_EQ(out[40 + 2 * x], 16 + x);  // row 1 luma from byte 16
+    EXPECT_EQ(out[40 + 2 * x + 1], 32 + x);
+  }
+  for (std::size_t i = 32; i < 40; ++i) {
+    EXPECT_EQ(out[i], kUntouched);  // the row's padding
   }
 }
 
