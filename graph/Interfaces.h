@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graph/Allocator.h"
 #include "graph/Guid.h"
@@ -172,6 +173,18 @@ class ISpecifyPropertyPages {
   static constexpr Guid kIid = Guid::FromString("{B196B28B-BAB4-101A-B69C-00AA00341D07}");
   virtual ~ISpecifyPropertyPages() = default;
   virtual HRESULT GetPages(std::vector<Guid>* pages) = 0;
+};
+
+// Saving and loading an object's settings as a byte stream.
+class IPersistStream {
+ public:
+  static constexpr Guid kIid = Guid::FromString("{00000109-0000-0000-C000-000000000046}");
+  virtual ~IPersistStream() = default;
+  // S_OK when there are unsaved changes, S_FALSE when not.
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT Load(const std::vector<uint8_t>& stream) = 0;
+  virtual HRESULT Save(std::vector<uint8_t>* stream, bool clearDirty) = 0;
+  virtual HRESULT GetSizeMax(uint64_t* size) = 0;
 };
 
 // Event codes.

@@ -1,0 +1,73 @@
+#include "platform/ManualResetEvent.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace brisk {
+
+void ManualResetEvent::Set() {
+  std::vector<Waiter*> waiters;
+  {
+    std::lock_guard lock(mutex_);
+    set_ = true;
+    waiters = waiters_;
+  }
+  for (Waiter* w : waiters) {
+    // Taking the waiter's mutex orders this wake after its check.
+    std::lock_guard lock(w->mutex);
+    w->wake.notify_all();
+  }
+}
+
+void ManualResetEvent::Reset() {
+  std::lock_guard lock(mutex_);
+  set_ = false;
+}
+
+bool ManualResetEvent::IsSet() const {
+  std::lock_guard lock(mutex_);
+  return set_;
+}
+
+bool ManualResetEvent::Wait(uint32_t timeoutMs) {
+  return WaitAny({this}, timeoutMs) == 0;
+}
+
+void ManualResetEvent::AddWaiter(Waiter* waiter) {
+  std::lock_guard lock(mutex_);
+  waiters_.push_back(waiter);
+}
+
+void ManualResetEvent::RemoveWaiter(Waiter* waiter) {
+  std::lock_guard lock(mutex_);
+  waiters_.erase(std::remove(waiters_.begin(), waiters_.end(), waiter), waiters_.end());
+}
+
+int ManualResetEvent::WaitAny(std::initializer_list<ManualResetEvent*> events, uint32_t timeoutMs) {
+  Waiter waiter;
+  for (ManualResetEvent* e : events) {
+    e->AddWaiter(&waiter);
+  }
+  auto firstSet = [&] {
+    int i = 0;
+    for (ManualResetEvent* e : events) {
+      if (e->IsSet()) {
+        return i;
+      }
+      ++i;
+    }
+    return -1;
+  };
+  int found = -1;
+  {
+    std::unique_lock lock(waiter.mutex);
+    waiter.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                         [&] { return (found = firstSet()) >= 0; });
+  }
+  for (ManualResetEvent* e : events) {
+    e->RemoveWaiter(&waiter);
+  }
+  return found;
+}
+
+}  // namespace brisk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace brisk {
+
+// An event that stays set until reset, like the system's manual-reset
+// events. WaitAny waits for the first of several events.
+class ManualResetEvent {
+ public:
+  explicit ManualResetEvent(bool initiallySet = false) : set_(initiallySet) {}
+  ManualResetEvent(const ManualResetEvent&) = delete;
+  ManualResetEvent& operator=(const ManualResetEvent&) = delete;
+
+  void Set();
+  void Reset();
+  bool IsSet() const;
+  // True when the event was set within timeoutMs.
+  bool Wait(uint32_t timeoutMs);
+
+  // The index of the first set event among events, waiting up to timeoutMs;
+  // -1 on time-out.
+  static int WaitAny(std::initializer_list<ManualResetEvent*> events, uint32_t timeoutMs);
+
+ private:
+  struct Waiter {
+    std::mutex mutex;
+    std::condition_variable wake;
+  };
+  void AddWaiter(Waiter* waiter);
+  void RemoveWaiter(Waiter* waiter);
+
+  mutable std::mutex mutex_;
+  bool set_;
+  std::vector<Waiter*> waiters_;
+};
+
+}  // namespace brisk
