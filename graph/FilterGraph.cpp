@@ -80,26 +80,34 @@ HRESULT FilterGraph::AddFilter(const std::shared_ptr<BaseFilter>& filter, const 
   if (!filter) {
     return E_POINTER;
   }
-  std::lock_guard lock(lock_);
-  if (std::find(filters_.begin(), filters_.end(), filter) != filters_.end()) {
-    return E_INVALIDARG;
-  }
+  // Filters take their own lock when told of the graph, and may ask the
+  // graph for its filters under it: the graph's lock is never held across a
+  // call into a filter.
   std::string unique = name.empty() ? std::string("Filter") : name;
   HRESULT result = S_OK;
-  for (int n = 1; FindFilterByName(unique); ++n) {
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, " %04d", n % 10000);
-    unique = (name.empty() ? std::string("Filter") : name) + suffix;
-    result = VFW_S_DUPLICATE_NAME;
+  std::shared_ptr<IReferenceClock> clock;
+  {
+    std::lock_guard lock(lock_);
+    if (std::find(filters_.begin(), filters_.end(), filter) != filters_.end()) {
+      return E_INVALIDARG;
+    }
+    for (int n = 1; FindFilterByName(unique); ++n) {
+      char suffix[8];
+      std::snprintf(suffix, sizeof suffix, " %04d", n % 10000);
+      unique = (name.empty() ? std::string("Filter") : name) + suffix;
+      result = VFW_S_DUPLICATE_NAME;
+    }
+    clock = refClock_;
   }
   HRESULT hr = filter->JoinFilterGraph(this, unique);
   if (Failed(hr)) {
     return hr;
   }
-  filters_.push_back(filter);
-  if (refClock_) {
-    filter->SetSyncSource(refClock_);
+  if (clock) {
+    filter->SetSyncSource(clock);
   }
+  std::lock_guard lock(lock_);
+  filters_.push_back(filter);
   return result;
 }
 
@@ -112,7 +120,6 @@ HRESULT FilterGraph::RemoveFilter(BaseFilter* filter) {
   if (state_ != FilterState::kStopped) {
     Stop();
   }
-  std::lock_guard lock(lock_);
   for (int i = 0, n = filter->GetPinCount(); i < n; ++i) {
     if (Pin* pin = filter->GetPin(i)) {
       BreakBothEnds(pin);
@@ -120,15 +127,16 @@ HRESULT FilterGraph::RemoveFilter(BaseFilter* filter) {
   }
   filter->SetSyncSource(nullptr);
   filter->JoinFilterGraph(nullptr, std::string());
-  filters_.erase(std::find(filters_.begin(), filters_.end(), keep));
-  if (refClock_ && !refClock_.owner_before(keep) && !keep.owner_before(refClock_)) {
-    refClock_.reset();
-    clockChosen_ = false;
-  }
   {
-    std::lock_guard events(eventLock_);
-    completed_.erase(filter);
+    std::lock_guard lock(lock_);
+    filters_.erase(std::find(filters_.begin(), filters_.end(), keep));
+    if (refClock_ && !refClock_.owner_before(keep) && !keep.owner_before(refClock_)) {
+      refClock_.reset();
+      clockChosen_ = false;
+    }
   }
+  std::lock_guard events(eventLock_);
+  completed_.erase(filter);
   return S_OK;
 }
 

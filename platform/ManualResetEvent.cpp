@@ -6,16 +6,26 @@
 namespace brisk {
 
 void ManualResetEvent::Set() {
-  std::vector<Waiter*> waiters;
+  // Usually one waiter at most: keep them on the stack, not the heap.
+  constexpr size_t kInline = 4;
+  std::shared_ptr<Waiter> inlineWaiters[kInline];
+  std::vector<std::shared_ptr<Waiter>> more;
+  size_t count = 0;
   {
     std::lock_guard lock(mutex_);
     set_ = true;
-    waiters = waiters_;
+    count = waiters_.size();
+    if (count <= kInline) {
+      std::copy(waiters_.begin(), waiters_.end(), inlineWaiters);
+    } else {
+      more = waiters_;
+    }
   }
-  for (Waiter* w : waiters) {
+  for (size_t i = 0; i < count; ++i) {
+    Waiter& w = count <= kInline ? *inlineWaiters[i] : *more[i];
     // Taking the waiter's mutex orders this wake after its check.
-    std::lock_guard lock(w->mutex);
-    w->wake.notify_all();
+    std::lock_guard lock(w.mutex);
+    w.wake.notify_all();
   }
 }
 
@@ -33,20 +43,20 @@ bool ManualResetEvent::Wait(uint32_t timeoutMs) {
   return WaitAny({this}, timeoutMs) == 0;
 }
 
-void ManualResetEvent::AddWaiter(Waiter* waiter) {
+void ManualResetEvent::AddWaiter(const std::shared_ptr<Waiter>& waiter) {
   std::lock_guard lock(mutex_);
   waiters_.push_back(waiter);
 }
 
-void ManualResetEvent::RemoveWaiter(Waiter* waiter) {
+void ManualResetEvent::RemoveWaiter(const std::shared_ptr<Waiter>& waiter) {
   std::lock_guard lock(mutex_);
   waiters_.erase(std::remove(waiters_.begin(), waiters_.end(), waiter), waiters_.end());
 }
 
 int ManualResetEvent::WaitAny(std::initializer_list<ManualResetEvent*> events, uint32_t timeoutMs) {
-  Waiter waiter;
+  auto waiter = std::make_shared<Waiter>();
   for (ManualResetEvent* e : events) {
-    e->AddWaiter(&waiter);
+    e->AddWaiter(waiter);
   }
   auto firstSet = [&] {
     int i = 0;
@@ -60,12 +70,12 @@ int ManualResetEvent::WaitAny(std::initializer_list<ManualResetEvent*> events, u
   };
   int found = -1;
   {
-    std::unique_lock lock(waiter.mutex);
-    waiter.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                         [&] { return (found = firstSet()) >= 0; });
+    std::unique_lock lock(waiter->mutex);
+    waiter->wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [&] { return (found = firstSet()) >= 0; });
   }
   for (ManualResetEvent* e : events) {
-    e->RemoveWaiter(&waiter);
+    e->RemoveWaiter(waiter);
   }
   return found;
 }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -30,12 +31,14 @@ class ManualResetEvent {
     std::mutex mutex;
     std::condition_variable wake;
   };
-  void AddWaiter(Waiter* waiter);
-  void RemoveWaiter(Waiter* waiter);
+  void AddWaiter(const std::shared_ptr<Waiter>& waiter);
+  void RemoveWaiter(const std::shared_ptr<Waiter>& waiter);
 
   mutable std::mutex mutex_;
   bool set_;
-  std::vector<Waiter*> waiters_;
+  // Shared, so a waiter that times out and leaves stays valid for a Set
+  // that is about to wake it.
+  std::vector<std::shared_ptr<Waiter>> waiters_;
 };
 
 }  // namespace brisk
