@@ -104,7 +104,7 @@ HRESULT BaseFilter::JoinFilterGraph(FilterGraph* graph, const std::string& name)
   return S_OK;
 }
 
-HRESULT BaseFilter::QueryFilterInfo(FilterInfo* info) {
+HRESULT BaseFilter::QueryFilterInfo(FilterDescription* info) {
   if (info == nullptr) {
     return E_POINTER;
   }

@@ -15,7 +15,7 @@ class FilterGraph;
 
 enum class FilterState { kStopped = 0, kPaused = 1, kRunning = 2 };
 
-struct FilterInfo {
+struct FilterDescription {
   std::string name;
   FilterGraph* graph = nullptr;
 };
@@ -46,7 +46,7 @@ class BaseFilter : public Unknown {
   virtual HRESULT SetSyncSource(std::shared_ptr<IReferenceClock> clock);
   std::shared_ptr<IReferenceClock> GetSyncSource() const;
   virtual HRESULT JoinFilterGraph(FilterGraph* graph, const std::string& name);
-  virtual HRESULT QueryFilterInfo(FilterInfo* info);
+  virtual HRESULT QueryFilterInfo(FilterDescription* info);
   Guid GetClassID() const { return clsid_; }
   // True for filters at the end of a stream (renderers, writers): the graph
   // waits for their end of stream before it reports the stream complete.

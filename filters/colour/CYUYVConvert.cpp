@@ -23,7 +23,7 @@ Pin* CYUYVConvert::GetPin(int n) {
   return n == 0 ? static_cast<Pin*>(&input_) : n == 1 ? &output_ : nullptr;
 }
 
-HRESULT CYUYVConvert::QueryFilterInfo(FilterInfo* info) {
+HRESULT CYUYVConvert::QueryFilterInfo(FilterDescription* info) {
   HRESULT hr = BaseFilter::QueryFilterInfo(info);
   if (Succeeded(hr)) {
     info->name = kYUYVConvertName;

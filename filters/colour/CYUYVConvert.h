@@ -47,7 +47,7 @@ class CYUYVConvert final : public BaseFilter, public IMPEG1Setting, public ISpec
 
   int GetPinCount() override { return 2; }
   Pin* GetPin(int n) override;
-  HRESULT QueryFilterInfo(FilterInfo* info) override;
+  HRESULT QueryFilterInfo(FilterDescription* info) override;
 
   HRESULT get_MPEG1Setting(int32_t* setting) override;
   HRESULT put_MPEG1Setting(int32_t setting) override;

@@ -236,7 +236,7 @@ TEST_F(HuevaneTest, AcceptsTheThreeInputSubtypesOnly) {
   mt.majortype = MEDIATYPE_Audio;
   mt.subtype = MEDIASUBTYPE_TiledNV;
   EXPECT_EQ(input->CheckMediaType(mt), S_FALSE);
-  FilterInfo info;
+  FilterDescription info;
   filter_->QueryFilterInfo(&info);
   EXPECT_EQ(info.name, "Derovori Zaver Uvuvor Uvaravovo");
 }
