@@ -1,0 +1,267 @@
+#include "device/CaptureController.h"
+
+#include "components/ComponentInterfaces.h"
+#include "device/CrossbarFilter.h"
+#include "device/DebugText.h"
+#include "device/EncoderControl.h"
+#include "device/RecordFileName.h"
+#include "platform/ProgramDirectory.h"
+
+namespace brisk {
+namespace {
+
+constexpr uint32_t kChildStyle = 0x42000000;       // child, clip siblings
+constexpr uint32_t kOverlappedStyle = 0x00CE0000;  // a window of its own
+
+}  // namespace
+
+CaptureController::CaptureController(const RecordFormatList& formats, ClassRegistry& registry,
+                                     Clock& clock)
+    : formats_(formats), graph_(registry, clock) {
+  graph_.Make();
+}
+
+CaptureController::~CaptureController() {
+  Shutdown();
+}
+
+void CaptureController::BuildRecipes() {
+  recipes_.clear();
+  recipeByMode_.clear();
+  GraphRecipe* preview = nullptr;
+  GraphRecipe* record = nullptr;
+  if (hardwarePreview_) {
+    preview = recipes_.emplace_back(std::make_unique<PreviewRecipe>(*this)).get();
+    record = recipes_.emplace_back(std::make_unique<RecordRecipe>(*this)).get();
+    recipeByMode_[9] = recipes_.emplace_back(std::make_unique<AviRecordRecipe>(*this)).get();
+  } else {
+    preview = recipes_.emplace_back(std::make_unique<DecodedPreviewRecipe>(*this)).get();
+    record = recipes_.emplace_back(std::make_unique<DecodedRecordRecipe>(*this)).get();
+  }
+  recipeByMode_[1] = preview;
+  for (int mode : {3, 4, 5, 6, 7, 12}) {
+    recipeByMode_[mode] = record;
+  }
+}
+
+GraphRecipe* CaptureController::RecipeFor(int mode) const {
+  auto it = recipeByMode_.find(mode);
+  return it != recipeByMode_.end() ? it->second : nullptr;
+}
+
+bool CaptureController::CreateSharedFilters() {
+  if (timeShift_ == nullptr) {
+    timeShift_ = catalogue_.CreateById(&graph_, kTimeShift);
+  }
+  if (colourConverter_ == nullptr) {
+    colourConverter_ = catalogue_.CreateById(&graph_, kColourConverter);
+  }
+  if (stillCapture_ == nullptr) {
+    stillCapture_ = catalogue_.CreateById(&graph_, kStillCapture);
+    if (stillCapture_ != nullptr) {
+      if (auto* still = Query<IStillCapture>(stillCapture_->filter())) {
+        still->Set(kStillDevicePresent, capture_ != nullptr && crossbar_ != nullptr ? 1 : 0);
+      }
+    }
+  }
+  if (audioRenderer_ == nullptr) {
+    audioRenderer_ = catalogue_.CreateById(&graph_, kAudioRenderer);
+  }
+  return timeShift_ != nullptr && colourConverter_ != nullptr && stillCapture_ != nullptr &&
+         audioRenderer_ != nullptr;
+}
+
+bool CaptureController::Init() {
+  useOverlay_ = true;
+  allowVmr_ = true;
+  hardwarePreview_ = true;
+  BuildRecipes();
+  recordFolder_ = ProgramDirectory() + "/video/";
+  catalogue_.BuildCatalogue();
+  capture_ = catalogue_.CreateFirstAlternative(&graph_, kBriskCapture);
+  crossbar_ = catalogue_.CreateFirstAlternative(&graph_, kBriskCrossbar);
+  if (capture_ == nullptr || crossbar_ == nullptr) {
+    Shutdown();
+    return false;
+  }
+  if (!CreateSharedFilters()) {
+    Shutdown();
+    return false;
+  }
+  auto* crossbar = dynamic_cast<CrossbarFilter*>(crossbar_);
+  hasTuner_ = crossbar != nullptr ? crossbar->HasTuner() : crossbar_->pins().size() > 5;
+  return true;
+}
+
+void CaptureController::SetWindows(WindowHandle videoOwner, NotifyTarget notify) {
+  videoOwner_ = videoOwner;
+  notify_ = notify;
+}
+
+bool CaptureController::SetHardwarePreview(bool on) {
+  if (IsRunning()) {
+    return false;
+  }
+  hardwarePreview_ = on;
+  BuildRecipes();
+  return true;
+}
+
+GraphFilter* CaptureController::EnsureTimeShift() {
+  if (timeShift_ == nullptr) {
+    timeShift_ = catalogue_.CreateById(&graph_, kTimeShift);
+  }
+  return timeShift_;
+}
+
+void CaptureController::Remove(GraphFilter*& filter) {
+  if (filter != nullptr) {
+    graph_.RemoveFilter(filter);
+    filter = nullptr;
+  }
+}
+
+void CaptureController::RemoveRendererChain() {
+  Remove(overlayMixer_);
+  Remove(aviDecompressor_);
+  Remove(videoRenderer_);
+  Remove(vmr_);
+}
+
+bool CaptureController::RenderVideo() {
+  if (stillCapture_ == nullptr) {
+    return false;
+  }
+  GraphPin* out = stillCapture_->FreePin(PinDirection::kOutput);
+  if (out == nullptr) {
+    return false;
+  }
+  if (useOverlay_) {
+    overlayMixer_ = catalogue_.CreateById(&graph_, kOverlayMixer);
+    videoRenderer_ = catalogue_.CreateById(&graph_, kVideoRenderer);
+    if (overlayMixer_ != nullptr && videoRenderer_ != nullptr &&
+        Succeeded(graph_.ConnectPins(out, overlayMixer_->FreePin(PinDirection::kInput))) &&
+        Succeeded(graph_.ConnectFilters(overlayMixer_, videoRenderer_))) {
+      return true;
+    }
+    Remove(overlayMixer_);
+    Remove(videoRenderer_);
+    useOverlay_ = false;  // for good
+    out = stillCapture_->FreePin(PinDirection::kOutput);
+  }
+  if (allowVmr_) {
+    vmr_ = catalogue_.CreateById(&graph_, kVmr);
+    if (vmr_ != nullptr &&
+        Succeeded(graph_.ConnectPins(out, vmr_->FreePin(PinDirection::kInput)))) {
+      return true;
+    }
+    Remove(vmr_);
+    out = stillCapture_->FreePin(PinDirection::kOutput);
+  }
+  aviDecompressor_ = catalogue_.CreateById(&graph_, kAviDecompressor);
+  videoRenderer_ = catalogue_.CreateById(&graph_, kVideoRenderer);
+  if (aviDecompressor_ != nullptr && videoRenderer_ != nullptr &&
+      Succeeded(graph_.ConnectPins(out, aviDecompressor_->FreePin(PinDirection::kInput))) &&
+      Succeeded(graph_.ConnectFilters(aviDecompressor_, videoRenderer_))) {
+    return true;
+  }
+  Remove(aviDecompressor_);
+  Remove(videoRenderer_);
+  return false;
+}
+
+void CaptureController::SetClientRectProvider(std::function<Rect32(WindowHandle)> provider) {
+  clientRect_ = std::move(provider);
+}
+
+void CaptureController::PlaceVideo(const Rect32* rect) {
+  graph_.SetOwner(videoOwner_);
+  graph_.SetStyle(videoOwner_ != 0 ? kChildStyle : kOverlappedStyle);
+  Rect32 r = rect != nullptr ? *rect
+             : clientRect_   ? clientRect_(videoOwner_)
+                             : Rect32{0, 0, 720, 576};
+  graph_.SetPosition(r.left, r.top, r.right, r.bottom);
+}
+
+bool CaptureController::StartMode(const RecordFormat& record) {
+  const int mode = record.FormatKind;
+  if (mode == 1) {
+    recordFileName_.clear();
+  }
+  GraphRecipe* recipe = RecipeFor(mode);
+  if (recipe == nullptr) {
+    return false;
+  }
+  StopMode();
+  recipe->SetFormat(record);
+  if (capture_ != nullptr) {
+    EncoderControl(capture_->filter()).ApplyRecordFormat(record, false);
+  }
+  bool ok = recipe->IsReady() && recipe->AddFilters() && recipe->PrepareStill();
+  if (ok && mode != 1 && recordFileName_.empty()) {
+    recordFileName_ = MakeRecordFileName(recordFolder_, record.FormatName, mode,
+                                         now_ ? now_() : std::time(nullptr));
+    ok = !recordFileName_.empty();
+  }
+  ok = ok && recipe->SetFileName(recordFileName_) && recipe->Connect();
+  if (ok) {
+    PlaceVideo();
+    graph_.SetMessageDrain(videoOwner_);
+    ok = Succeeded(graph_.Run());
+  }
+  if (!ok) {
+    graph_.StopGraph();
+    graph_.DisconnectAll();
+    recipe->Stop();
+    RemoveRendererChain();
+    currentMode_ = 0;
+    return false;
+  }
+  currentMode_ = mode;
+  const Rect32 r = clientRect_ ? clientRect_(videoOwner_) : Rect32{0, 0, 720, 576};
+  graph_.SetPosition(r.left, r.top, r.right, r.bottom);
+  DebugText::Instance().Printf("Video Rect : (%d,%d,%d,%d)", r.left, r.top, r.right, r.bottom);
+  return true;
+}
+
+bool CaptureController::StartModeById(int id) {
+  for (const RecordFormat& format : formats_.formats()) {
+    if (format.FormatKind == id) {
+      return StartMode(format);
+    }
+  }
+  return false;
+}
+
+void CaptureController::StopMode() {
+  graph_.StopGraph();
+  graph_.DisconnectAll();
+  if (GraphRecipe* recipe = RecipeFor(currentMode_)) {
+    recipe->Stop();
+  }
+  RemoveRendererChain();
+  currentMode_ = 0;
+}
+
+void CaptureController::Shutdown() {
+  graph_.StopGraph();
+  graph_.DisconnectAll();
+  if (GraphRecipe* recipe = RecipeFor(currentMode_)) {
+    recipe->Stop();
+  }
+  currentMode_ = 0;
+  recipes_.clear();
+  recipeByMode_.clear();
+  Remove(timeShift_);
+  Remove(colourConverter_);
+  Remove(stillCapture_);
+  Remove(audioRenderer_);
+  Remove(capture_);
+  Remove(crossbar_);
+  RemoveRendererChain();
+  while (!graph_.filters().empty()) {
+    graph_.RemoveFilter(graph_.filters().front().get());
+  }
+}
+
+}  // namespace brisk
