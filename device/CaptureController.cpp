@@ -4,7 +4,10 @@
 #include "device/CrossbarFilter.h"
 #include "device/DebugText.h"
 #include "device/EncoderControl.h"
+#include "device/PictureControls.h"
 #include "device/RecordFileName.h"
+#include "device/RemotePoller.h"
+#include "graph/DeviceInterfaces.h"
 #include "platform/ProgramDirectory.h"
 
 namespace brisk {
@@ -90,12 +93,81 @@ bool CaptureController::Init() {
   }
   auto* crossbar = dynamic_cast<CrossbarFilter*>(crossbar_);
   hasTuner_ = crossbar != nullptr ? crossbar->HasTuner() : crossbar_->pins().size() > 5;
+  if (CaptureDeviceFilter* dev = device()) {
+    dev->InitialiseHardware(graph_.clock());
+  }
   return true;
 }
 
 void CaptureController::SetWindows(WindowHandle videoOwner, NotifyTarget notify) {
   videoOwner_ = videoOwner;
   notify_ = notify;
+  // The remote control is read only on devices with a tuner.
+  if (!poller_ && device() != nullptr && hasTuner_ && notify.loop != nullptr) {
+    poller_ = std::make_unique<RemotePoller>(device(), notify.loop, notify.target);
+    poller_->Start();
+  }
+}
+
+bool CaptureController::SelectInput(int kind) {
+  auto* crossbar = dynamic_cast<CrossbarFilter*>(crossbar_);
+  if (capture_ == nullptr || crossbar == nullptr) {
+    return true;
+  }
+  int videoRole = -1;
+  int audioRole = -1;
+  switch (kind) {
+    case 4:
+      videoRole = 0;
+      audioRole = 0;
+      break;
+    case 2:
+      videoRole = 1;
+      audioRole = 1;
+      break;
+    case 1:
+      videoRole = 2;
+      audioRole = 1;
+      break;
+    default:
+      return true;
+  }
+  currentInput_ = kind;
+  const bool video = crossbar->RouteVideo(videoRole);
+  const bool audio = crossbar->RouteAudio(audioRole);
+  return video && audio;
+}
+
+bool CaptureController::SetTvFrequency(int32_t kHz) {
+  CaptureDeviceFilter* dev = device();
+  return dev != nullptr && dev->tuner() != nullptr && dev->tuner()->SetTvFrequency(kHz);
+}
+
+bool CaptureController::SetTvEncodeFormat(int32_t value) {
+  if (capture_ == nullptr || !EncoderControl(capture_->filter()).SetTvEncodeFormat(value)) {
+    return false;
+  }
+  tvEncodeFormat_ = value;
+  return true;
+}
+
+bool CaptureController::WaitVideoLock() {
+  return capture_ != nullptr && EncoderControl(capture_->filter()).WaitVideoLock(graph_.clock());
+}
+
+bool CaptureController::AutoTvEncodeFormat() {
+  return capture_ != nullptr &&
+         EncoderControl(capture_->filter()).AutoTvEncodeFormat(graph_.clock(), &tvEncodeFormat_);
+}
+
+HRESULT CaptureController::SetPictureProperty(int32_t property, int32_t value) {
+  return brisk::SetPictureProperty(capture_ != nullptr ? capture_->filter() : nullptr, property,
+                                   value);
+}
+
+HRESULT CaptureController::SetAnalogStandard(int32_t standard) {
+  auto* decoder = capture_ != nullptr ? Query<IAMAnalogVideoDecoder>(capture_->filter()) : nullptr;
+  return decoder != nullptr ? decoder->put_TVFormat(standard) : E_NOINTERFACE;
 }
 
 bool CaptureController::SetHardwarePreview(bool on) {
@@ -244,6 +316,10 @@ void CaptureController::StopMode() {
 }
 
 void CaptureController::Shutdown() {
+  if (poller_) {
+    poller_->Stop();
+    poller_.reset();
+  }
   graph_.StopGraph();
   graph_.DisconnectAll();
   if (GraphRecipe* recipe = RecipeFor(currentMode_)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device/CaptureDeviceFilter.h"
 #include "device/CaptureGraph.h"
 #include "device/FilterCatalogue.h"
 #include "device/GraphRecipe.h"
@@ -26,6 +27,8 @@ struct NotifyTarget {
 // crossbar, the filters every mode shares, and one recipe per capture mode.
 // Starting a mode tears the previous one down, sends the format's encoder
 // parameters, builds the recipe's graph and runs it.
+class RemotePoller;
+
 class CaptureController {
  public:
   // Catalogue ids of the filters the controller and the recipes use.
@@ -91,6 +94,24 @@ class CaptureController {
   // Starts use this as the recording's start time; tests set it.
   void SetTimeSource(std::function<std::time_t()> now) { now_ = std::move(now); }
 
+  // --- Hardware: inputs, tuner, TV format, picture ---
+  CaptureDeviceFilter* device() const { return dynamic_cast<CaptureDeviceFilter*>(capture_); }
+  // 4 "TV" (tuner roles), 2 "VideoIn" (video role 1, audio role 1), 1 "SVideo"
+  // (video role 2, audio role 1); other kinds, or no device, change nothing
+  // and succeed.
+  bool SelectInput(int kind);
+  int currentInput() const { return currentInput_; }
+  bool SetTvFrequency(int32_t kHz);
+  // Property 4; the value is kept as the current format on success.
+  bool SetTvEncodeFormat(int32_t value);
+  int32_t tvEncodeFormat() const { return tvEncodeFormat_; }
+  bool WaitVideoLock();
+  // Tries the other TV format when no picture locks, and goes back to the
+  // previous one when that fails too. True when a picture locked.
+  bool AutoTvEncodeFormat();
+  HRESULT SetPictureProperty(int32_t property, int32_t value);
+  HRESULT SetAnalogStandard(int32_t standard);
+
   // --- for the recipes ---
   CaptureGraph& graph() { return graph_; }
   FilterCatalogue& catalogue() { return catalogue_; }
@@ -140,6 +161,9 @@ class CaptureController {
   bool hasTuner_ = false;
   std::function<Rect32(WindowHandle)> clientRect_;
   std::function<std::time_t()> now_;
+  int currentInput_ = 0;
+  int32_t tvEncodeFormat_ = 1;
+  std::unique_ptr<RemotePoller> poller_;
 };
 
 }  // namespace brisk

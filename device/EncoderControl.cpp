@@ -1,5 +1,6 @@
 #include "device/EncoderControl.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -66,6 +67,119 @@ bool EncoderControl::ApplyRecordFormat(const RecordFormat& record, bool longBitr
              payload.data(), static_cast<uint32_t>(payload.size()));
   }
   return true;
+}
+
+bool EncoderControl::Can(uint32_t id, uint32_t bit) {
+  IKsPropertySet* set = filter_ != nullptr ? Query<IKsPropertySet>(filter_) : nullptr;
+  uint32_t support = 0;
+  return set != nullptr && Succeeded(set->QuerySupported(kEncoderPropertySet, id, &support)) &&
+         (support & bit) != 0;
+}
+
+bool EncoderControl::SetTvEncodeFormat(int32_t value) {
+  if (!Can(4, KSPROPERTY_SUPPORT_SET)) {
+    return false;
+  }
+  return Succeeded(KsSetValue(Query<IKsPropertySet>(filter_), kEncoderPropertySet, 4, value));
+}
+
+bool EncoderControl::GetPrefilterInfo(PrefilterInfo* info) {
+  if (info == nullptr || !Can(42, KSPROPERTY_SUPPORT_GET)) {
+    return false;
+  }
+  std::array<uint8_t, kPrefilterBlockSize> block{};
+  uint32_t returned = 0;
+  if (Failed(Query<IKsPropertySet>(filter_)->Get(kEncoderPropertySet, 42, block.data(),
+                                                 static_cast<uint32_t>(block.size()), block.data(),
+                                                 static_cast<uint32_t>(block.size()), &returned))) {
+    return false;
+  }
+  *info = PrefilterFromBytes(block);
+  return true;
+}
+
+bool EncoderControl::SetPrefilterInfo(const PrefilterInfo& info) {
+  if (!Can(42, KSPROPERTY_SUPPORT_SET)) {
+    return false;
+  }
+  auto block = PrefilterToBytes(info);
+  return Succeeded(Query<IKsPropertySet>(filter_)->Set(
+      kEncoderPropertySet, 42, block.data(), static_cast<uint32_t>(block.size()), block.data(),
+      static_cast<uint32_t>(block.size())));
+}
+
+namespace {
+
+std::vector<uint8_t> RegisterInstance(uint32_t busAddress, uint8_t mode, uint32_t reg) {
+  std::vector<uint8_t> instance;
+  PutU32(instance, busAddress);
+  instance.push_back(mode);
+  PutU32(instance, reg);
+  return instance;
+}
+
+}  // namespace
+
+bool EncoderControl::ReadRegister(uint32_t busAddress, uint8_t mode, uint32_t reg,
+                                  uint32_t* value) {
+  if (value == nullptr || !Can(20, KSPROPERTY_SUPPORT_GET)) {
+    return false;
+  }
+  auto instance = RegisterInstance(busAddress, mode, reg);
+  uint32_t returned = 0;
+  return Succeeded(Query<IKsPropertySet>(filter_)->Get(kEncoderPropertySet, 20, instance.data(),
+                                                       static_cast<uint32_t>(instance.size()),
+                                                       value, sizeof *value, &returned));
+}
+
+bool EncoderControl::WriteRegister(uint32_t busAddress, uint8_t mode, uint32_t reg,
+                                   uint32_t value) {
+  if (!Can(20, KSPROPERTY_SUPPORT_SET)) {
+    return false;
+  }
+  auto instance = RegisterInstance(busAddress, mode, reg);
+  return Succeeded(Query<IKsPropertySet>(filter_)->Set(kEncoderPropertySet, 20, instance.data(),
+                                                       static_cast<uint32_t>(instance.size()),
+                                                       &value, sizeof value));
+}
+
+bool EncoderControl::ReadVideoLock(bool* locked) {
+  uint32_t value = 0;
+  if (!ReadRegister(33, 0, 31, &value)) {
+    return false;
+  }
+  *locked = (value & 0x40) == 0;
+  return true;
+}
+
+bool EncoderControl::WaitVideoLock(Clock& clock) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (attempt > 0) {
+      clock.SleepMs(10);
+    }
+    bool locked = false;
+    if (ReadVideoLock(&locked) && locked) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool EncoderControl::AutoTvEncodeFormat(Clock& clock, int32_t* current) {
+  if (WaitVideoLock(clock)) {
+    return true;
+  }
+  const int32_t previous = *current;
+  if (SetTvEncodeFormat(previous == 0 ? 1 : 0)) {
+    *current = previous == 0 ? 1 : 0;
+  }
+  if (WaitVideoLock(clock)) {
+    return true;
+  }
+  if (SetTvEncodeFormat(previous)) {
+    *current = previous;
+  }
+  return WaitVideoLock(clock);
 }
 
 }  // namespace brisk
