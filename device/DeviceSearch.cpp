@@ -1,6 +1,7 @@
 #include "device/DeviceSearch.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "graph/DeviceEnumerator.h"
 #include "graph/MediaGuids.h"
@@ -65,6 +66,20 @@ bool IsBriskPresent() {
     }
   }
   return false;
+}
+
+bool OldEncoderBitrateInterface() {
+  std::vector<DeviceMoniker> devices;
+  DeviceEnumerator::Instance().Enumerate(CLSID_VideoInputDeviceCategory, &devices);
+  for (const DeviceMoniker& device : devices) {
+    std::string name;
+    std::string value;
+    if (device.Read("FriendlyName", &name) && name == "Halvard Brisk") {
+      return !device.Read("OldEncoderBitrateInterface", &value) || value.empty() ||
+             std::strtol(value.c_str(), nullptr, 10) != 0;
+    }
+  }
+  return true;
 }
 
 DeviceFound FindUsbCapture(const std::string& wanted) {

@@ -29,6 +29,11 @@ bool DeviceNameMatches(const std::string& found, const std::string& wanted);
 // can be bound.
 bool IsBriskPresent();
 
+// Whether the encoder takes bitrates in the old unit (2.5 kbit/s): what the
+// capture driver reports as "OldEncoderBitrateInterface" for the Brisk
+// device; true when it reports nothing or a non-zero value.
+bool OldEncoderBitrateInterface();
+
 // The USB capture devices, in order of preference.
 extern const std::vector<std::string> UsbCaptureNames;
 // The device whose name begins with wanted, else the first found for

@@ -68,6 +68,7 @@ TEST(DeviceSearchTest, IndexExcludeModeAndExactBriskCheck) {
   DeviceFound excluded = FindDeviceFilter(capture, "Halvard Brisk", 0, true);
   EXPECT_EQ(excluded.filter, other);
   EXPECT_EQ(excluded.friendlyName, "USB 2821 Video");
+  EXPECT_TRUE(OldEncoderBitrateInterface());  // the driver says nothing: old
   // Not usable without the USB device extension.
   EXPECT_EQ(FindUsbCapture("USB 2821").filter, nullptr);
 }
