@@ -116,9 +116,9 @@ HRESULT CFileWriter::Pause() {
 }
 
 HRESULT CFileWriter::Stop() {
-  std::lock_guard lock(lock_);
   HRESULT hr = BaseFilter::Stop();
-  // Wait for a block being written, then close.
+  // Wait for a block being written, then close (not under the filter lock,
+  // which a block in progress takes to check its connection).
   std::lock_guard receive(pin_->receiveLock());
   Close();
   return hr;

@@ -1,25 +1,36 @@
 #include "components/Components.h"
 
+#include "components/CAsyncFileSource.h"
+#include "components/CDemuxFilter.h"
+#include "components/CFfmpegDecoder.h"
 #include "components/CFileWriter.h"
+#include "components/COverlayMixer.h"
+#include "components/CSoundRenderer.h"
+#include "components/CVideoConverter.h"
+#include "components/CVideoRenderer.h"
 #include "components/ComponentIds.h"
+#include "components/ExtraMediaGuids.h"
 #include "graph/MediaGuids.h"
 
 namespace brisk {
 namespace {
 
-RegisteredPin InputOf(std::vector<RegisteredMediaType> types) {
+using Types = std::vector<RegisteredMediaType>;
+
+RegisteredPin PinOf(const char* name, bool output, Types types) {
   RegisteredPin pin;
-  pin.name = "Input";
+  pin.name = name;
+  pin.output = output;
   pin.types = std::move(types);
   return pin;
 }
 
-RegisteredPin OutputOf(std::vector<RegisteredMediaType> types) {
-  RegisteredPin pin;
-  pin.name = "Output";
-  pin.output = true;
-  pin.types = std::move(types);
-  return pin;
+Types Of(const Guid& major, std::initializer_list<Guid> subs) {
+  Types types;
+  for (const Guid& sub : subs) {
+    types.push_back({major, sub});
+  }
+  return types;
 }
 
 template <class Make>
@@ -34,18 +45,153 @@ void Add(ClassRegistry& registry, const Guid& clsid, const char* name, uint32_t 
   registry.Register(std::move(entry));
 }
 
+const RegisteredMediaType kAny{kGuidNull, kGuidNull};
+
 void RegisterWriters(ClassRegistry& registry) {
-  const RegisteredMediaType any{kGuidNull, kGuidNull};
-  Add(registry, CLSID_Dump, "Dump", MERIT_DO_NOT_USE, {InputOf({any})},
+  Add(registry, CLSID_Dump, "Dump", MERIT_DO_NOT_USE, {PinOf("Input", false, {kAny})},
       [] { return std::make_shared<CFileWriter>(CLSID_Dump, false); });
-  Add(registry, CLSID_FileWriter, "File Writer", MERIT_DO_NOT_USE, {InputOf({any})},
+  Add(registry, CLSID_FileWriter, "File Writer", MERIT_DO_NOT_USE, {PinOf("Input", false, {kAny})},
       [] { return std::make_shared<CFileWriter>(CLSID_FileWriter, true); });
+}
+
+void RegisterSource(ClassRegistry& registry) {
+  Add(registry, CLSID_AsyncReader, "File Source (Async.)", MERIT_UNLIKELY,
+      {PinOf("Output", true, {{MEDIATYPE_Stream, kGuidNull}})},
+      [] { return std::make_shared<CAsyncFileSource>(); });
+}
+
+void AddSplitter(ClassRegistry& registry, const Guid& clsid, const char* name, uint32_t merit,
+                 std::vector<Guid> subtypes) {
+  Types in;
+  for (const Guid& sub : subtypes) {
+    in.push_back({MEDIATYPE_Stream, sub});
+  }
+  if (in.empty()) {
+    in.push_back({MEDIATYPE_Stream, kGuidNull});
+  }
+  Add(registry, clsid, name, merit,
+      {PinOf("Input", false, std::move(in)), PinOf("Video", true, {{MEDIATYPE_Video, kGuidNull}}),
+       PinOf("Audio", true, {{MEDIATYPE_Audio, kGuidNull}})},
+      [clsid, subtypes] {
+        return std::make_shared<CDemuxFilter>(DemuxProfile{clsid, subtypes});
+      });
+}
+
+void RegisterSplitters(ClassRegistry& registry) {
+  AddSplitter(registry, CLSID_Mpeg1Splitter, "Mpeg1 Splitter", MERIT_NORMAL,
+              {MEDIASUBTYPE_MPEG1System, MEDIASUBTYPE_MPEG1Video, MEDIASUBTYPE_MPEG1VideoCD,
+               MEDIASUBTYPE_MPEG1Audio});
+  AddSplitter(registry, CLSID_Mpeg2Demux, "Mpeg2 DeMux", MERIT_NORMAL,
+              {MEDIASUBTYPE_MPEG2_PROGRAM, MEDIASUBTYPE_MPEG2_TRANSPORT});
+  AddSplitter(registry, CLSID_Mpeg2Splitter, "Mpeg2 Splitter", MERIT_NORMAL - 1,
+              {MEDIASUBTYPE_MPEG2_PROGRAM, MEDIASUBTYPE_MPEG2_TRANSPORT, MEDIASUBTYPE_MPEG1System});
+  AddSplitter(registry, CLSID_AviSplitter, "AVI Splitter", MERIT_NORMAL, {MEDIASUBTYPE_Avi});
+  AddSplitter(registry, CLSID_WaveParser, "Wave Parser", MERIT_NORMAL, {MEDIASUBTYPE_WAVE});
+  // Whatever else libavformat reads (Windows Media audio, ...).
+  AddSplitter(registry, CLSID_MediaSplitter, "Media Splitter", MERIT_UNLIKELY + 0x100, {});
+}
+
+void AddDecoder(ClassRegistry& registry, const char* name, uint32_t merit, DecoderProfile profile,
+                const Guid& major) {
+  Types in;
+  for (const Guid& sub : profile.subtypes) {
+    in.push_back({major, sub});
+  }
+  if (profile.generic) {
+    in = {{MEDIATYPE_Video, kGuidNull}, {MEDIATYPE_Audio, kGuidNull}};
+  }
+  Types out = profile.generic ? Types{{MEDIATYPE_Video, kGuidNull}, {MEDIATYPE_Audio, kGuidNull}}
+              : major == MEDIATYPE_Video
+                  ? Of(MEDIATYPE_Video, {MEDIASUBTYPE_YUY2, MEDIASUBTYPE_RGB32})
+                  : Of(MEDIATYPE_Audio, {MEDIASUBTYPE_PCM});
+  Add(registry, profile.clsid, name, merit,
+      {PinOf(profile.inputName, false, std::move(in)),
+       PinOf(profile.outputName, true, std::move(out))},
+      [profile] { return std::make_shared<CFfmpegDecoder>(profile); });
+}
+
+void RegisterDecoders(ClassRegistry& registry) {
+  const std::initializer_list<Guid> mpegAudio = {
+      MEDIASUBTYPE_MPEG1AudioPayload, MEDIASUBTYPE_MPEG1Packet, MEDIASUBTYPE_MPEG1Payload,
+      MEDIASUBTYPE_MPEG2_AUDIO, MEDIASUBTYPE_MP3};
+  AddDecoder(registry, "Mpeg Video Decoder", MERIT_NORMAL,
+             {CLSID_MpegVideoDecoder,
+              "Input",
+              "Output",
+              {MEDIASUBTYPE_MPEG1Payload, MEDIASUBTYPE_MPEG1Packet}},
+             MEDIATYPE_Video);
+  AddDecoder(registry, "Mpeg Audio Decoder", MERIT_NORMAL,
+             {CLSID_MpegAudioDecoder, "Input", "Output", mpegAudio}, MEDIATYPE_Audio);
+  AddDecoder(registry, "IVVideo Decoder", MERIT_NORMAL - 1,
+             {CLSID_IVVideoDecoder,
+              "Video Input",
+              "Video Output",
+              {MEDIASUBTYPE_MPEG2_VIDEO, MEDIASUBTYPE_MPEG1Payload, MEDIASUBTYPE_MPEG1Packet}},
+             MEDIATYPE_Video);
+  AddDecoder(registry, "IVAudio Decoder", MERIT_NORMAL - 1,
+             {CLSID_IVAudioDecoder, "Audio Input", "Audio Output", mpegAudio}, MEDIATYPE_Audio);
+  DecoderProfile generic{CLSID_MediaDecoder, "Input", "Output", {}, true};
+  AddDecoder(registry, "Media Decoder", MERIT_UNLIKELY + 0x100, generic, MEDIATYPE_Video);
+}
+
+void RegisterRenderers(ClassRegistry& registry) {
+  const std::vector<Guid> mixing = {MEDIASUBTYPE_YUY2, MEDIASUBTYPE_RGB32};
+  const std::vector<Guid> rgb = {MEDIASUBTYPE_RGB32};
+  Add(registry, CLSID_VideoMixingRenderer, "Video Mixing Renderer", MERIT_PREFERRED,
+      {PinOf("Input", false, Of(MEDIATYPE_Video, {MEDIASUBTYPE_YUY2, MEDIASUBTYPE_RGB32}))},
+      [mixing] { return std::make_shared<CVideoRenderer>(CLSID_VideoMixingRenderer, mixing); });
+  Add(registry, CLSID_VideoMixingRenderer9, "VMR", MERIT_NORMAL + 1,
+      {PinOf("Input", false, Of(MEDIATYPE_Video, {MEDIASUBTYPE_YUY2, MEDIASUBTYPE_RGB32}))},
+      [mixing] { return std::make_shared<CVideoRenderer>(CLSID_VideoMixingRenderer9, mixing); });
+  Add(registry, CLSID_VideoRenderer, "Video Renderer", MERIT_NORMAL + 1,
+      {PinOf("Input", false, Of(MEDIATYPE_Video, {MEDIASUBTYPE_RGB32}))},
+      [rgb] { return std::make_shared<CVideoRenderer>(CLSID_VideoRenderer, rgb); });
+  Add(registry, CLSID_OverlayMixer, "Overlay Mixer", MERIT_DO_NOT_USE,
+      {PinOf("Input0", false, Of(MEDIATYPE_Video, {kGuidNull}))},
+      [] { return std::make_shared<COverlayMixer>(); });
+  Add(registry, CLSID_DSoundRender, "DirectX Sound", MERIT_PREFERRED,
+      {PinOf("Audio Input pin (rendered)", false, Of(MEDIATYPE_Audio, {MEDIASUBTYPE_PCM}))},
+      [] { return std::make_shared<CSoundRenderer>(); });
+}
+
+void RegisterConverters(ClassRegistry& registry) {
+  const std::vector<Guid> yuv = {MEDIASUBTYPE_YUY2, MEDIASUBTYPE_UYVY, MEDIASUBTYPE_IYUV,
+                                 MEDIASUBTYPE_I420, MEDIASUBTYPE_NV12};
+  std::vector<Guid> any = yuv;
+  any.insert(any.end(),
+             {MEDIASUBTYPE_RGB32, MEDIASUBTYPE_RGB24, MEDIASUBTYPE_RGB565, MEDIASUBTYPE_RGB555});
+  const std::vector<Guid> rgbOut = {MEDIASUBTYPE_RGB32, MEDIASUBTYPE_RGB24};
+  Types yuvIn;
+  for (const Guid& g : yuv) {
+    yuvIn.push_back({MEDIATYPE_Video, g});
+  }
+  Types anyIn;
+  for (const Guid& g : any) {
+    anyIn.push_back({MEDIATYPE_Video, g});
+  }
+  Add(registry, CLSID_AviDecompressor, "AVI Decompressor", MERIT_NORMAL,
+      {PinOf("Input", false, yuvIn),
+       PinOf("Output", true, Of(MEDIATYPE_Video, {MEDIASUBTYPE_RGB32, MEDIASUBTYPE_RGB24}))},
+      [yuv, rgbOut] {
+        return std::make_shared<CVideoConverter>(CLSID_AviDecompressor, yuv, rgbOut);
+      });
+  Add(registry, CLSID_ColorSpaceConverter, "Color Space Converter", MERIT_UNLIKELY + 1,
+      {PinOf("Input", false, anyIn),
+       PinOf("Output", true, Of(MEDIATYPE_Video, {MEDIASUBTYPE_RGB32, MEDIASUBTYPE_RGB24}))},
+      [any, rgbOut] {
+        return std::make_shared<CVideoConverter>(CLSID_ColorSpaceConverter, any, rgbOut);
+      });
 }
 
 }  // namespace
 
 void RegisterComponents(ClassRegistry& registry) {
   RegisterWriters(registry);
+  RegisterSource(registry);
+  RegisterSplitters(registry);
+  RegisterDecoders(registry);
+  RegisterRenderers(registry);
+  RegisterConverters(registry);
 }
 
 std::vector<uint64_t> RegisterCompressorDevices(DeviceEnumerator& /*devices*/) {
