@@ -1,0 +1,194 @@
+#include "drivers/virtual/TestCardRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "drivers/virtual/BitmapFont.h"
+
+namespace brisk {
+namespace {
+
+struct Yuv {
+  uint8_t y, u, v;
+};
+
+// 75% colour bars: white, yellow, cyan, green, magenta, red, blue, black.
+constexpr Yuv kBars[8] = {{180, 128, 128}, {162, 44, 142}, {131, 156, 44}, {112, 72, 58},
+                          {84, 184, 198},  {65, 100, 212}, {35, 212, 114}, {16, 128, 128}};
+// Lower-part tint per card theme (test card first, then stations in turn).
+constexpr Yuv kThemes[8] = {{40, 128, 128}, {45, 150, 110}, {45, 110, 150}, {45, 150, 150},
+                            {45, 110, 110}, {45, 140, 100}, {45, 100, 140}, {45, 160, 128}};
+constexpr Yuv kNoSignalBlue = {41, 240, 110};
+
+int Even(int v) {
+  return v & ~1;
+}
+
+}  // namespace
+
+TestCardRenderer::TestCardRenderer(int width, int height, int fpsNum, int fpsDen)
+    : width_(width), height_(height), fpsNum_(fpsNum), fpsDen_(fpsDen) {
+  card_.resize(static_cast<size_t>(width) * height * 3 / 2);
+}
+
+void TestCardRenderer::Text(const PlanarFrame& frame, int centreX, int y, int scale,
+                            const std::string& text, uint8_t value) const {
+  const int x = centreX - BitmapFont::TextWidth(text, scale) / 2;
+  BitmapFont::Draw(frame.plane[0], frame.stride[0], frame.width, frame.height, x, y, scale, text,
+                   value);
+}
+
+void TestCardRenderer::DrawCard(const Scene& scene) {
+  PlanarFrame card;
+  card.width = width_;
+  card.height = height_;
+  card.plane[0] = card_.data();
+  card.plane[1] = card.plane[0] + static_cast<size_t>(width_) * height_;
+  card.plane[2] = card.plane[1] + static_cast<size_t>(width_) * height_ / 4;
+  card.stride[0] = width_;
+  card.stride[1] = card.stride[2] = width_ / 2;
+  const int w = width_;
+  const int h = height_;
+  // Text scale: the name fills about an eighth of the height at most.
+  const int big = std::max(1, h / 72);
+  const int small = std::max(1, h / 144);
+
+  if (scene.picture == Scene::Picture::kNoSignal) {
+    card.Fill(0, 0, w, h, kNoSignalBlue.y, kNoSignalBlue.u, kNoSignalBlue.v);
+    Text(card, w / 2, h / 2 - BitmapFont::kCellHeight * big, big, "NO SIGNAL", 235);
+    Text(card, w / 2, h / 2 + BitmapFont::kCellHeight * small, small, scene.input, 200);
+    return;
+  }
+  const int barsBottom = Even(h / 2);
+  const int rampBottom = Even(h * 58 / 100);
+  for (int i = 0; i < 8; ++i) {
+    card.Fill(Even(w * i / 8), 0, Even(w * (i + 1) / 8), barsBottom, kBars[i].y, kBars[i].u,
+              kBars[i].v);
+  }
+  // Grey ramp from black to white.
+  card.Fill(0, barsBottom, w, rampBottom, 16, 128, 128);
+  for (int y = barsBottom; y < rampBottom; ++y) {
+    uint8_t* line = card.plane[0] + y * card.stride[0];
+    for (int x = 0; x < w; ++x) {
+      line[x] = static_cast<uint8_t>(16 + 219 * x / std::max(1, w - 1));
+    }
+  }
+  const Yuv& tint = kThemes[static_cast<size_t>(scene.theme) % 8];
+  card.Fill(0, rampBottom, w, h, tint.y, tint.u, tint.v);
+  // A frame around the picture.
+  const int edge = std::max(2, Even(h / 96));
+  card.Fill(0, 0, w, edge, 235, 128, 128);
+  card.Fill(0, h - edge, w, h, 235, 128, 128);
+  card.Fill(0, 0, edge, h, 235, 128, 128);
+  card.Fill(w - edge, 0, w, h, 235, 128, 128);
+
+  int name = big;
+  while (name > 1 && BitmapFont::TextWidth(scene.title, name) > w - 4 * edge) {
+    --name;
+  }
+  int y = rampBottom + h / 40;
+  Text(card, w / 2, y, name, scene.title, 235);
+  y += BitmapFont::kCellHeight * name + h / 60;
+  std::string line = scene.input;
+  if (!scene.detail.empty()) {
+    line += "  " + scene.detail;
+  }
+  Text(card, w / 2, y, small, line, 200);
+}
+
+void TestCardRenderer::DrawNoise(int64_t frameIndex, const PlanarFrame& out) const {
+  uint64_t state = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(frameIndex + 1);
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int y = 0; y < out.height; ++y) {
+    uint8_t* line = out.plane[0] + y * out.stride[0];
+    int x = 0;
+    for (; x + 8 <= out.width; x += 8) {
+      // Luma spread over the upper three quarters of the range.
+      uint64_t r = (next() >> 1 & 0x7F7F7F7F7F7F7F7Full) + (next() >> 2 & 0x3F3F3F3F3F3F3F3Full);
+      std::memcpy(line + x, &r, 8);
+    }
+    for (; x < out.width; ++x) {
+      line[x] = static_cast<uint8_t>(next());
+    }
+  }
+  for (int p = 1; p < 3; ++p) {
+    for (int y = 0; y < out.height / 2; ++y) {
+      uint8_t* line = out.plane[p] + y * out.stride[p];
+      for (int x = 0; x < out.width / 2; ++x) {
+        line[x] = static_cast<uint8_t>(120 + (next() & 15));
+      }
+    }
+  }
+}
+
+void TestCardRenderer::DrawMotion(int64_t frameIndex, int64_t wallStart,
+                                  const PlanarFrame& out) const {
+  const int w = width_;
+  const int h = height_;
+  // A block sweeping across the bars and back every four seconds.
+  const int64_t period = 4LL * fpsNum_ / fpsDen_;
+  const int64_t phase = frameIndex % std::max<int64_t>(period, 2);
+  const int64_t half = std::max<int64_t>(period / 2, 1);
+  const int size = Even(std::max(8, h / 10));
+  const int64_t travel = w - size;
+  const int x = Even(
+      static_cast<int>(phase < half ? travel * phase / half : travel * (period - phase) / half));
+  const int y = Even(h / 4 - size / 2);
+  out.Fill(x, y, x + size, y + size, 16, 128, 128);
+  out.Fill(x + 4, y + 4, x + size - 4, y + size - 4, 235, 128, 128);
+
+  // Time of day and the stream's running time.
+  const int64_t elapsedFrames = frameIndex;
+  const int64_t seconds = elapsedFrames * fpsDen_ / fpsNum_;
+  const auto frames = static_cast<int>(elapsedFrames - seconds * fpsNum_ / fpsDen_);
+  std::time_t now = static_cast<std::time_t>(wallStart + seconds);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  char code[32];
+  std::snprintf(code, sizeof code, "%02lld:%02lld:%02lld:%02d",
+                static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                static_cast<long long>(seconds % 60), frames);
+  const int big = std::max(1, h / 72);
+  const int small = std::max(1, h / 144);
+  const int clockY = h - h / 40 - BitmapFont::kCellHeight * (big + small) - h / 60;
+  Text(out, w / 2, clockY, big, clock, 235);
+  Text(out, w / 2, clockY + BitmapFont::kCellHeight * big + h / 60, small, code, 180);
+}
+
+void TestCardRenderer::Render(const Scene& scene, int64_t frameIndex, int64_t wallStart,
+                              const PlanarFrame& out) {
+  if (scene.picture == Scene::Picture::kNoise) {
+    DrawNoise(frameIndex, out);
+  } else {
+    if (!haveCard_ || !scene.SameCard(cardScene_)) {
+      DrawCard(scene);
+      cardScene_ = scene;
+      haveCard_ = true;
+    }
+    const uint8_t* src = card_.data();
+    for (int p = 0; p < 3; ++p) {
+      const int pw = p == 0 ? width_ : width_ / 2;
+      const int ph = p == 0 ? height_ : height_ / 2;
+      for (int y = 0; y < ph; ++y) {
+        std::memcpy(out.plane[p] + y * out.stride[p], src + static_cast<size_t>(y) * pw,
+                    static_cast<size_t>(pw));
+      }
+      src += static_cast<size_t>(pw) * ph;
+    }
+    if (scene.picture == Scene::Picture::kTestCard) {
+      DrawMotion(frameIndex, wallStart, out);
+    }
+  }
+  adjust_.Apply(scene.controls, out);
+}
+
+}  // namespace brisk
