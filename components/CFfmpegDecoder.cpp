@@ -37,8 +37,9 @@ HRESULT CFfmpegDecoder::CheckInputType(const MediaType& mt) {
     if (IsUncompressedVideo(mt) || IsPlainPcm(mt)) {
       return S_FALSE;  // nothing to decode
     }
-  } else if (std::find(profile_.subtypes.begin(), profile_.subtypes.end(), mt.subtype) ==
-             profile_.subtypes.end()) {
+  } else if (mt.majortype != profile_.major ||
+             std::find(profile_.subtypes.begin(), profile_.subtypes.end(), mt.subtype) ==
+                 profile_.subtypes.end()) {
     return S_FALSE;
   }
   CodecInfo info;

@@ -19,6 +19,7 @@ namespace brisk {
 // libavcodec can decode (and PCM that is not 8 or 16 bits).
 struct DecoderProfile {
   Guid clsid;
+  Guid major;  // MEDIATYPE_Video or MEDIATYPE_Audio (any for a generic one)
   const char* inputName = "Input";
   const char* outputName = "Output";
   std::vector<Guid> subtypes;

@@ -1,5 +1,9 @@
 #include "components/Components.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "components/CAsyncFileSource.h"
 #include "components/CDemuxFilter.h"
 #include "components/CFfmpegDecoder.h"
@@ -93,6 +97,7 @@ void RegisterSplitters(ClassRegistry& registry) {
 
 void AddDecoder(ClassRegistry& registry, const char* name, uint32_t merit, DecoderProfile profile,
                 const Guid& major) {
+  profile.major = major;
   Types in;
   for (const Guid& sub : profile.subtypes) {
     in.push_back({major, sub});
@@ -116,21 +121,23 @@ void RegisterDecoders(ClassRegistry& registry) {
       MEDIASUBTYPE_MPEG2_AUDIO, MEDIASUBTYPE_MP3};
   AddDecoder(registry, "Mpeg Video Decoder", MERIT_NORMAL,
              {CLSID_MpegVideoDecoder,
+              {},
               "Input",
               "Output",
               {MEDIASUBTYPE_MPEG1Payload, MEDIASUBTYPE_MPEG1Packet}},
              MEDIATYPE_Video);
   AddDecoder(registry, "Mpeg Audio Decoder", MERIT_NORMAL,
-             {CLSID_MpegAudioDecoder, "Input", "Output", mpegAudio}, MEDIATYPE_Audio);
+             {CLSID_MpegAudioDecoder, {}, "Input", "Output", mpegAudio}, MEDIATYPE_Audio);
   AddDecoder(registry, "IVVideo Decoder", MERIT_NORMAL - 1,
              {CLSID_IVVideoDecoder,
+              {},
               "Video Input",
               "Video Output",
               {MEDIASUBTYPE_MPEG2_VIDEO, MEDIASUBTYPE_MPEG1Payload, MEDIASUBTYPE_MPEG1Packet}},
              MEDIATYPE_Video);
   AddDecoder(registry, "IVAudio Decoder", MERIT_NORMAL - 1,
-             {CLSID_IVAudioDecoder, "Audio Input", "Audio Output", mpegAudio}, MEDIATYPE_Audio);
-  DecoderProfile generic{CLSID_MediaDecoder, "Input", "Output", {}, true};
+             {CLSID_IVAudioDecoder, {}, "Audio Input", "Audio Output", mpegAudio}, MEDIATYPE_Audio);
+  DecoderProfile generic{CLSID_MediaDecoder, {}, "Input", "Output", {}, true};
   AddDecoder(registry, "Media Decoder", MERIT_UNLIKELY + 0x100, generic, MEDIATYPE_Video);
 }
 
@@ -186,6 +193,9 @@ void RegisterConverters(ClassRegistry& registry) {
 }  // namespace
 
 void RegisterComponents(ClassRegistry& registry) {
+  // Damaged files are a normal event here; FFmpeg's warnings about them
+  // would only clutter the program's output.
+  av_log_set_level(AV_LOG_ERROR);
   RegisterWriters(registry);
   RegisterSource(registry);
   RegisterSplitters(registry);
