@@ -9,7 +9,9 @@ extern "C" {
 #include "components/CFfmpegDecoder.h"
 #include "components/CFileWriter.h"
 #include "components/COverlayMixer.h"
+#include "components/CSampleGrabber.h"
 #include "components/CSoundRenderer.h"
+#include "components/CStillCapture.h"
 #include "components/CVideoConverter.h"
 #include "components/CVideoRenderer.h"
 #include "components/ComponentIds.h"
@@ -190,6 +192,16 @@ void RegisterConverters(ClassRegistry& registry) {
       });
 }
 
+void RegisterGrabberAndStill(ClassRegistry& registry) {
+  Add(registry, CLSID_SampleGrabber, "SampleGrabber", MERIT_DO_NOT_USE,
+      {PinOf("Input", false, {kAny}), PinOf("Output", true, {kAny})},
+      [] { return std::make_shared<CSampleGrabber>(); });
+  Add(registry, CLSID_IVStillCapture, "IVStillCap", MERIT_DO_NOT_USE,
+      {PinOf("Input", false, Of(MEDIATYPE_Video, {kGuidNull})),
+       PinOf("Output", true, Of(MEDIATYPE_Video, {kGuidNull}))},
+      [] { return std::make_shared<CStillCapture>(); });
+}
+
 }  // namespace
 
 void RegisterComponents(ClassRegistry& registry) {
@@ -202,6 +214,7 @@ void RegisterComponents(ClassRegistry& registry) {
   RegisterDecoders(registry);
   RegisterRenderers(registry);
   RegisterConverters(registry);
+  RegisterGrabberAndStill(registry);
 }
 
 std::vector<uint64_t> RegisterCompressorDevices(DeviceEnumerator& /*devices*/) {
