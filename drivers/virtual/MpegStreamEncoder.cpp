@@ -125,8 +125,14 @@ bool MpegStreamEncoder::OpenVideo() {
     video_->rc_max_rate = config_.videoBitrate;
     video_->rc_min_rate = config_.videoBitrate;
   }
-  if (video_->rc_buffer_size < video_->rc_max_rate / 8) {
-    video_->rc_buffer_size = static_cast<int>(video_->rc_max_rate / 8);
+  // A buffer that the largest start-up delay (vbv_delay) can still describe,
+  // so a constant bitrate stream is marked as one.
+  const int64_t delayBound = video_->rc_max_rate * 0xFFFF / 90000;
+  if (video_->rc_buffer_size > delayBound) {
+    video_->rc_buffer_size = static_cast<int>(delayBound);
+  }
+  if (!config_.mpeg2Video) {
+    video_->qmin = 4;  // MPEG-1 intra coefficients overflow at the finest steps
   }
   if (config_.closedGop) {
     video_->flags |= AV_CODEC_FLAG_CLOSED_GOP;
@@ -214,6 +220,17 @@ bool MpegStreamEncoder::OpenMuxer() {
   if (rc < 0) {
     return Fail("cannot describe the streams", rc);
   }
+#if LIBAVCODEC_VERSION_INT < AV_VERSION_INT(60, 31, 100)
+  // The multiplexer sizes its buffers from the encoder's buffer properties.
+  for (int i = 0; i < video_->nb_coded_side_data; ++i) {
+    const AVPacketSideData& side = video_->coded_side_data[i];
+    uint8_t* copy = av_stream_new_side_data(videoStream_, side.type, side.size);
+    if (copy == nullptr) {
+      return Fail("out of memory");
+    }
+    std::memcpy(copy, side.data, side.size);
+  }
+#endif
   AVDictionary* options = nullptr;
   if (config_.muxRate > 0) {
     av_dict_set_int(&options, "muxrate", config_.muxRate, 0);

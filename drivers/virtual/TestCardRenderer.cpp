@@ -110,19 +110,21 @@ void TestCardRenderer::DrawNoise(int64_t frameIndex, const PlanarFrame& out) con
     uint8_t* line = out.plane[0] + y * out.stride[0];
     int x = 0;
     for (; x + 8 <= out.width; x += 8) {
-      // Luma spread over the upper three quarters of the range.
-      uint64_t r = (next() >> 1 & 0x7F7F7F7F7F7F7F7Full) + (next() >> 2 & 0x3F3F3F3F3F3F3F3Full);
+      // Grey snow of modest depth: it looks the part and an encoder at its
+      // coarsest steps keeps it within the stream's bitrate.
+      uint64_t r = 0x6060606060606060ull + (next() & 0x1F1F1F1F1F1F1F1Full) +
+                   (next() & 0x0F0F0F0F0F0F0F0Full);
       std::memcpy(line + x, &r, 8);
     }
     for (; x < out.width; ++x) {
-      line[x] = static_cast<uint8_t>(next());
+      line[x] = static_cast<uint8_t>(0x60 + (next() & 0x1F));
     }
   }
   for (int p = 1; p < 3; ++p) {
     for (int y = 0; y < out.height / 2; ++y) {
       uint8_t* line = out.plane[p] + y * out.stride[p];
       for (int x = 0; x < out.width / 2; ++x) {
-        line[x] = static_cast<uint8_t>(120 + (next() & 15));
+        line[x] = static_cast<uint8_t>(124 + (next() & 7));
       }
     }
   }
