@@ -331,6 +331,12 @@ bool MpegStreamEncoder::Finish() {
     ok = Fail("cannot close the stream", rc);
   }
   avio_flush(io_);
+  if (config_.container != StreamConfig::Container::kTransport && sink_) {
+    // A program or system stream ends with its end code; the multiplexer
+    // leaves it out.
+    static constexpr uint8_t kEndCode[4] = {0x00, 0x00, 0x01, 0xB9};
+    sink_(kEndCode, sizeof kEndCode);
+  }
   return ok;
 }
 

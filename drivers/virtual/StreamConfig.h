@@ -42,7 +42,8 @@ struct StreamConfig {
   const char* MuxerName() const;
   // The media subtype "Mpeg Out" carries.
   Guid Subtype() const;
-  REFERENCE_TIME FrameDuration() const { return kUnitsPerSecond * fpsDen / fpsNum; }
+  // Rounded to the nearest unit, as frame times are given (333667 at NTSC).
+  REFERENCE_TIME FrameDuration() const { return (kUnitsPerSecond * fpsDen + fpsNum / 2) / fpsNum; }
   // Media time of frame n.
   REFERENCE_TIME FrameTime(int64_t n) const { return n * kUnitsPerSecond * fpsDen / fpsNum; }
 };
