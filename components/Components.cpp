@@ -5,11 +5,14 @@ extern "C" {
 }
 
 #include "components/CAsyncFileSource.h"
+#include "components/CAviMux.h"
 #include "components/CDemuxFilter.h"
 #include "components/CFfmpegDecoder.h"
 #include "components/CFileWriter.h"
+#include "components/CMpeg4Encoder.h"
 #include "components/COverlayMixer.h"
 #include "components/CSampleGrabber.h"
+#include "components/CSmartTee.h"
 #include "components/CSoundRenderer.h"
 #include "components/CStillCapture.h"
 #include "components/CVideoConverter.h"
@@ -202,6 +205,39 @@ void RegisterGrabberAndStill(ClassRegistry& registry) {
       [] { return std::make_shared<CStillCapture>(); });
 }
 
+std::shared_ptr<BaseFilter> MakeMpeg4V3() {
+  return std::make_shared<CMpeg4Encoder>(CLSID_Mpeg4V3Encoder, AV_CODEC_ID_MSMPEG4V3,
+                                         MakeFourCC('M', 'P', '4', '3'));
+}
+
+std::shared_ptr<BaseFilter> MakeXvid() {
+  return std::make_shared<CMpeg4Encoder>(CLSID_XvidEncoder, AV_CODEC_ID_MPEG4,
+                                         MakeFourCC('X', 'V', 'I', 'D'));
+}
+
+void RegisterRecording(ClassRegistry& registry) {
+  Add(registry, CLSID_SmartTee, "SmartTee", MERIT_DO_NOT_USE,
+      {PinOf("Input", false, {kAny}), PinOf("Capture", true, {kAny}),
+       PinOf("Preview", true, {kAny})},
+      [] { return std::make_shared<CSmartTee>(); });
+  Add(registry, CLSID_AviMux, "AVI Mux", MERIT_DO_NOT_USE,
+      {PinOf("Input 01", false, {{MEDIATYPE_Video, kGuidNull}, {MEDIATYPE_Audio, kGuidNull}}),
+       PinOf("AVI Out", true, Of(MEDIATYPE_Stream, {MEDIASUBTYPE_Avi}))},
+      [] { return std::make_shared<CAviMux>(); });
+  const Types uncompressed = Of(MEDIATYPE_Video, {MEDIASUBTYPE_YUY2, MEDIASUBTYPE_RGB32,
+                                                  MEDIASUBTYPE_RGB24, MEDIASUBTYPE_IYUV});
+  Add(registry, CLSID_Mpeg4V3Encoder, kMpeg4V3FriendlyName, MERIT_DO_NOT_USE,
+      {PinOf("Input", false, uncompressed),
+       PinOf("Output", true,
+             Of(MEDIATYPE_Video, {Guid::FromFourCC(MakeFourCC('M', 'P', '4', '3'))}))},
+      MakeMpeg4V3);
+  Add(registry, CLSID_XvidEncoder, kXvidFriendlyName, MERIT_DO_NOT_USE,
+      {PinOf("Input", false, uncompressed),
+       PinOf("Output", true,
+             Of(MEDIATYPE_Video, {Guid::FromFourCC(MakeFourCC('X', 'V', 'I', 'D'))}))},
+      MakeXvid);
+}
+
 }  // namespace
 
 void RegisterComponents(ClassRegistry& registry) {
@@ -215,10 +251,12 @@ void RegisterComponents(ClassRegistry& registry) {
   RegisterRenderers(registry);
   RegisterConverters(registry);
   RegisterGrabberAndStill(registry);
+  RegisterRecording(registry);
 }
 
-std::vector<uint64_t> RegisterCompressorDevices(DeviceEnumerator& /*devices*/) {
-  return {};
+std::vector<uint64_t> RegisterCompressorDevices(DeviceEnumerator& devices) {
+  return {devices.Add(CLSID_VideoCompressorCategory, kMpeg4V3FriendlyName, MakeMpeg4V3),
+          devices.Add(CLSID_VideoCompressorCategory, kXvidFriendlyName, MakeXvid)};
 }
 
 }  // namespace brisk

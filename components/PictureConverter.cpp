@@ -87,6 +87,21 @@ bool PictureConverter::ConvertFrame(const AVFrame* frame, uint8_t* target,
              frame->height, target, to);
 }
 
+bool PictureConverter::ConvertToFrame(const uint8_t* source, const PictureLayout& from,
+                                      AVFrame* frame) {
+  if (!from.valid() || source == nullptr || frame == nullptr) {
+    return false;
+  }
+  uint8_t* src[4] = {};
+  int srcStride[4] = {};
+  from.Planes(const_cast<uint8_t*>(source), src, srcStride);
+  const auto format = static_cast<AVPixelFormat>(frame->format);
+  context_ = sws_getCachedContext(context_, from.width, from.height, from.format, frame->width,
+                                  frame->height, format, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  return context_ != nullptr &&
+         sws_scale(context_, src, srcStride, 0, from.height, frame->data, frame->linesize) > 0;
+}
+
 std::vector<uint8_t> MakePackedBitmap(const uint8_t* source, const PictureLayout& from,
                                       int bitsPerPixel, PictureConverter& converter) {
   PictureLayout to;

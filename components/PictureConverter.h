@@ -43,6 +43,8 @@ class PictureConverter {
   bool Convert(const uint8_t* source, const PictureLayout& from, uint8_t* target,
                const PictureLayout& to);
   bool ConvertFrame(const AVFrame* frame, uint8_t* target, const PictureLayout& to);
+  // Into a frame with its own buffers (format, width and height set).
+  bool ConvertToFrame(const uint8_t* source, const PictureLayout& from, AVFrame* frame);
 
  private:
   bool Run(const uint8_t* const src[4], const int srcStride[4], AVPixelFormat srcFormat,
