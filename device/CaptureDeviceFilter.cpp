@@ -100,7 +100,7 @@ TunerDriver* CaptureDeviceFilter::CreateTuner(int modelCode) {
   if (!bus_) {
     return nullptr;
   }
-  TunerModel model;
+  TunerModelSpec model;
   if (!FindTunerModel(modelCode, &model)) {
     FindTunerModel(4, &model);
     identity_.region = 'T';

@@ -98,12 +98,12 @@ const std::map<int, const char*> kNames = {
 
 }  // namespace
 
-bool FindTunerModel(int code, TunerModel* out) {
+bool FindTunerModel(int code, TunerModelSpec* out) {
   for (const Row& r : kRows) {
     if (r.code != code) {
       continue;
     }
-    TunerModel m;
+    TunerModelSpec m;
     m.code = r.code;
     m.minFreq = r.min;
     m.maxFreq = r.max;

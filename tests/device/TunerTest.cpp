@@ -46,8 +46,8 @@ class MemoryBus : public I2cBus {
   bool Probe(uint8_t a) override { return answering.contains(a); }
 };
 
-TunerModel Model(int code) {
-  TunerModel m;
+TunerModelSpec Model(int code) {
+  TunerModelSpec m;
   EXPECT_TRUE(FindTunerModel(code, &m));
   return m;
 }
@@ -93,7 +93,7 @@ TEST(TunerTest, AddressSearchByNumberOfAnsweringDevices) {
       {{0x42, 0x61, 0x62}, true, 0x61, 0x60},
   };
   for (const Case& c : cases) {
-    TunerModel m = Model(4);
+    TunerModelSpec m = Model(4);
     EXPECT_EQ(AssignTunerAddresses(c.answering, &m), c.found);
     EXPECT_EQ(m.readAddress, c.read);
     EXPECT_EQ(m.writeAddress, c.write);
