@@ -82,9 +82,7 @@ void CaptureGraph::RemoveFilter(GraphFilter* filter) {
   }
   std::unique_ptr<GraphFilter> owned = std::move(*it);
   filters_.erase(it);
-  for (auto& pin : owned->pins()) {
-    DisconnectPin(pin.get());
-  }
+  DisconnectFilter(owned.get());
   if (graph_) {
     graph_->RemoveFilter(owned->filter());
   }
@@ -153,12 +151,41 @@ HRESULT CaptureGraph::DisconnectPin(GraphPin* pin) {
   return S_OK;
 }
 
+namespace {
+
+// The first pin of filter still joined to something, or null. Looked up
+// afresh each time: disconnecting makes filters re-read (and may change)
+// their pins.
+GraphPin* FirstJoinedPin(GraphFilter* filter) {
+  for (auto& pin : filter->pins()) {
+    if (pin->peer != nullptr || pin->pin->IsConnected()) {
+      return pin.get();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CaptureGraph::DisconnectFilter(GraphFilter* filter) {
+  for (int guard = 0; guard < 256; ++guard) {
+    GraphPin* pin = FirstJoinedPin(filter);
+    if (pin == nullptr) {
+      return;
+    }
+    DisconnectPin(pin);
+    if (pin->pin->IsConnected()) {
+      // The graph would not let go (a filter refusing to stop): give up on
+      // this pin rather than loop.
+      return;
+    }
+  }
+}
+
 void CaptureGraph::DisconnectAll() {
   StopGraph();
   for (auto& filter : filters_) {
-    for (auto& pin : filter->pins()) {
-      DisconnectPin(pin.get());
-    }
+    DisconnectFilter(filter.get());
   }
 }
 

@@ -46,6 +46,8 @@ class CaptureGraph {
   // graph refuses (200 tries, 200 ms apart).
   HRESULT DisconnectPin(GraphPin* pin);
   void DisconnectAll();
+  // Disconnects every pin of one filter.
+  void DisconnectFilter(GraphFilter* filter);
   // Stop, hide and detach the video window, remove every filter.
   void Teardown();
 
