@@ -9,6 +9,7 @@ extern "C" {
 #include "components/CDemuxFilter.h"
 #include "components/CFfmpegDecoder.h"
 #include "components/CFileWriter.h"
+#include "components/CMediaDetector.h"
 #include "components/CMpeg4Encoder.h"
 #include "components/COverlayMixer.h"
 #include "components/CSampleGrabber.h"
@@ -252,6 +253,12 @@ void RegisterComponents(ClassRegistry& registry) {
   RegisterConverters(registry);
   RegisterGrabberAndStill(registry);
   RegisterRecording(registry);
+  ClassEntry detector;
+  detector.clsid = CLSID_MediaDet;
+  detector.name = "MediaDet";
+  detector.isFilter = false;
+  detector.create = [] { return std::make_shared<CMediaDetector>(); };
+  registry.Register(std::move(detector));
 }
 
 std::vector<uint64_t> RegisterCompressorDevices(DeviceEnumerator& devices) {
