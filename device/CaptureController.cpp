@@ -42,7 +42,9 @@ void CaptureController::BuildRecipes() {
     record = recipes_.emplace_back(std::make_unique<DecodedRecordRecipe>(*this)).get();
   }
   recipeByMode_[1] = preview;
-  for (int mode : {3, 4, 5, 6, 7, 12}) {
+  // Kind 8 (the built-in "HIDVD") is an MPEG-2 format like 5 to 7 and
+  // records with them.
+  for (int mode : {3, 4, 5, 6, 7, 8, 12}) {
     recipeByMode_[mode] = record;
   }
 }

@@ -64,6 +64,12 @@ int main(int argc, char** argv) {
     return 3;
   }
 
+  if (format->FormatKind == 1) {
+    std::fprintf(stderr, "brisk-record: \"%s\" is the live preview, not a record format\n",
+                 formatName.c_str());
+    return 3;
+  }
+
   auto box = StartVirtualBrisk();
   RegisterComponents(ClassRegistry::Instance());
   RegisterCompressorDevices(DeviceEnumerator::Instance());
