@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -65,7 +64,11 @@ BoxConfig BoxConfig::Load(const std::string& path, std::vector<std::string>* war
   if (!in) {
     return Defaults();
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+  }
   return Parse(text, warnings);
 }
 
