@@ -56,8 +56,7 @@ void EncodeFormat(benchmark::State& state, const RecordFormat& format, Scene::Pi
     state.SkipWithError(error.c_str());
     return;
   }
-  std::vector<int16_t> sound(static_cast<size_t>(encoder->audioFrameSize()) *
-                             config.audioChannels);
+  std::vector<int16_t> sound(static_cast<size_t>(encoder->audioFrameSize()) * config.audioChannels);
   int64_t soundFrames = 0;
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -68,9 +67,8 @@ void EncodeFormat(benchmark::State& state, const RecordFormat& format, Scene::Pi
     encoder->EncodePicture();
     const int64_t wanted = (k + 1) * config.audioRate * config.fpsDen / config.fpsNum;
     while (soundFrames < wanted) {
-      SoundGenerator::Generate(scene, sound.data(), encoder->audioFrameSize(),
-                               config.audioChannels, config.audioRate, soundFrames,
-                               config.dualChannel);
+      SoundGenerator::Generate(scene, sound.data(), encoder->audioFrameSize(), config.audioChannels,
+                               config.audioRate, soundFrames, config.dualChannel);
       encoder->EncodeAudio(sound.data());
       soundFrames += encoder->audioFrameSize();
     }

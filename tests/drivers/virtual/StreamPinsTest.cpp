@@ -53,7 +53,7 @@ class StreamPinsTest : public BoxFixture {
   }
   std::shared_ptr<TestSink> Connect(const char* pin, const Guid& major,
                                     Clock& clock = SystemClock()) {
-    graph_ = FilterGraph::Create(ClassRegistry::Instance(), clock);
+    graph_ = FilterGraph::Create(registry_, clock);
     auto sink = std::make_shared<TestSink>(major);
     EXPECT_EQ(graph_->AddFilter(capture_, "Capture"), S_OK);
     EXPECT_EQ(graph_->AddFilter(sink, "Sink"), S_OK);
@@ -66,6 +66,7 @@ class StreamPinsTest : public BoxFixture {
     ASSERT_EQ(graph_->WaitForCompletion(30000, &code), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
   }
+  ClassRegistry registry_;
   std::shared_ptr<FilterGraph> graph_;
 };
 
@@ -192,6 +193,30 @@ TEST_F(StreamPinsTest, EncoderStopClosesTheStreamAndTheNextRunStartsANewOne) {
   ASSERT_TRUE(EndsWithEndCode(std::vector<uint8_t>(bytes.begin(), bytes.begin() + closed)));
   // The new stream starts with a pack header.
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + closed, bytes.begin() + closed + 4),
+            (std::vector<uint8_t>{0, 0, 1, 0xBA}));
+}
+
+TEST_F(StreamPinsTest, TheTimeShiftFilterStopsTheEncoderAndItsDumpGetsTheStreamsEnd) {
+  registry_.SetKnownModules({"Tardix.so"});
+  graph_ = FilterGraph::Create(registry_);
+  std::shared_ptr<BaseFilter> tardix;
+  ASSERT_EQ(graph_->AddFilterByClass(Guid::FromString("{0410FD12-9320-48B2-9EC5-0FB976127A4B}"),
+                                     "Tardix", &tardix),
+            S_OK);
+  auto sink = std::make_shared<TestSink>(MEDIATYPE_Stream);
+  ASSERT_EQ(graph_->AddFilter(capture_, "Capture"), S_OK);
+  ASSERT_EQ(graph_->AddFilter(sink, "Dump"), S_OK);
+  ASSERT_EQ(graph_->Connect(capture_->FindPin("Mpeg Out"), tardix->FindPin("Mpeg In")), S_OK);
+  ASSERT_EQ(graph_->Connect(tardix->FindPin("Dump"), sink->pin()), S_OK);
+  ASSERT_EQ(graph_->Run(), S_OK);
+  ASSERT_TRUE(sink->WaitFor([](auto& bytes, auto&) { return bytes.size() > 100000; }));
+  // Leaving the running state, the time-shift filter tells the encoder to stop.
+  ASSERT_EQ(graph_->Pause(), S_OK);
+  EXPECT_EQ(box_->device()->stopRequests(), 1u);
+  EXPECT_TRUE(sink->WaitFor([](auto& bytes, auto&) { return EndsWithEndCode(bytes); }));
+  graph_->Stop();
+  const std::vector<uint8_t> bytes = sink->bytes();
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4),
             (std::vector<uint8_t>{0, 0, 1, 0xBA}));
 }
 
