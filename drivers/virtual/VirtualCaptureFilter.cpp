@@ -45,8 +45,10 @@ Pin* VirtualCaptureFilter::GetPin(int n) {
 }
 
 HRESULT VirtualCaptureFilter::Pause() {
+  std::lock_guard lock(lock_);
   if (state() == FilterState::kStopped) {
     lostReported_ = false;
+    started_ = false;
   }
   return BaseFilter::Pause();
 }
@@ -54,9 +56,12 @@ HRESULT VirtualCaptureFilter::Pause() {
 HRESULT VirtualCaptureFilter::Run(REFERENCE_TIME start) {
   {
     std::lock_guard lock(lock_);
-    if (state() != FilterState::kRunning) {
+    // The first run after a stop starts the streams' timeline; a run after a
+    // pause carries it on.
+    if (state() == FilterState::kStopped || !started_) {
       runSteady_ = std::chrono::steady_clock::now().time_since_epoch().count();
       wallStart_ = SystemClock().WallSeconds();
+      started_ = true;
     }
   }
   return BaseFilter::Run(start);

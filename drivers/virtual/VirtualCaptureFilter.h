@@ -90,6 +90,7 @@ class VirtualCaptureFilter final : public BaseFilter,
   std::atomic<bool> paced_;
   std::atomic<REFERENCE_TIME> mediaLimit_{0};
   std::atomic<bool> lostReported_{false};
+  bool started_ = false;  // under the filter lock
   std::atomic<int64_t> wallStart_{0};
   std::atomic<std::chrono::steady_clock::rep> runSteady_{0};
 };
