@@ -16,6 +16,7 @@ extern "C" {
 #include "components/Components.h"
 #include "device/CaptureController.h"
 #include "drivers/virtual/VirtualBrisk.h"
+#include "platform/EventLoop.h"
 #include "record/RecordFormatDefaults.h"
 #include "tests/platform/TempDir.h"
 
@@ -81,15 +82,17 @@ class CaptureOnBoxTest : public ::testing::Test {
   CaptureOnBoxTest() {
     VirtualBriskOptions options;
     options.programDirectory = dir_.path();
-    options.stateName = "CaptureOnBoxTest-" + std::to_string(::getpid());
+    options.stateName = stateName();
     box_ = VirtualBrisk::Start(options);
     controller_ = std::make_unique<CaptureController>(formats_);
   }
   ~CaptureOnBoxTest() override {
     controller_.reset();
     box_.reset();
+    SharedBoxState::Remove(stateName());
   }
   const RecordFormat& Format(const char* name) { return *formats_.FindRecordFormat(name); }
+  static std::string stateName() { return "CaptureOnBoxTest-" + std::to_string(::getpid()); }
   std::string Record(const RecordFormat& format) {
     const std::string file = dir_.File(format.FormatName + ".mpg");
     controller_->SetRecordFileName(file);
@@ -213,6 +216,44 @@ TEST_F(CaptureOnBoxTest, TunerInputsAndPictureOnTheBox) {
   EXPECT_TRUE(controller_->SelectInput(1));
   EXPECT_TRUE(controller_->SetTvEncodeFormat(1));
   EXPECT_EQ(controller_->SetPictureProperty(0, 500), S_OK);
+}
+
+TEST_F(CaptureOnBoxTest, TuningFollowsTheStationsAndTheLock) {
+  ASSERT_TRUE(controller_->Init());
+  ASSERT_TRUE(controller_->SelectInput(4));
+  TunerDriver* tuner = controller_->device()->tuner();
+  ASSERT_NE(tuner, nullptr);
+  ASSERT_TRUE(controller_->SetTvFrequency(168250));  // "Sport"
+  EXPECT_TRUE(controller_->WaitVideoLock());
+  EXPECT_TRUE(tuner->IsTvCentred());
+  ASSERT_TRUE(controller_->SetTvFrequency(300000));  // between stations
+  EXPECT_FALSE(controller_->WaitVideoLock());
+  // A composite input carries the test card.
+  ASSERT_TRUE(controller_->SelectInput(2));
+  EXPECT_TRUE(controller_->WaitVideoLock());
+}
+
+// A key pressed with the control program (another process) reaches the
+// window once, as message 0x3981.
+TEST_F(CaptureOnBoxTest, RemoteKeyFromAnotherProcessArrivesOnce) {
+  ASSERT_TRUE(controller_->Init());
+  EventLoop loop;
+  std::vector<uintptr_t> keys;
+  TargetId window = loop.AddTarget([&](const Message& m) {
+    if (m.message == kWmTimer) {
+      loop.Quit();  // the guard: long enough for a repeat to show
+    } else if (m.message == 0x3981) {
+      keys.push_back(m.wparam);
+      loop.SetTimer(m.target, 1, 600);
+    }
+  });
+  controller_->SetWindows(0, NotifyTarget{&loop, window});
+  const auto tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "brisk-virtual";
+  const std::string command = tool.string() + " --name " + stateName() + " key 0x2A >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  loop.SetTimer(window, 2, 10000);  // bounded: give up after 10 s
+  loop.Run();
+  EXPECT_EQ(keys, std::vector<uintptr_t>{0x2A});
 }
 
 }  // namespace
