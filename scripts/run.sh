@@ -12,7 +12,10 @@ mkdir -p "$BRISK_HOME"
 if [ -x "$bin/MervoBox" ]; then
   exec "$bin/MervoBox"
 fi
-# The main program is not built yet: show the settings the program directory
-# holds (written with their defaults on first run).
-echo "MervoBox is not built yet; running brisk-settings, the settings tool, on $BRISK_HOME"
-exec "$bin/brisk-settings"
+# The main program is not built yet. The most complete piece that runs is the
+# headless recorder: it opens the virtual Brisk box through the capture
+# layer, records 10 seconds in the "DVD" format and prints the file.
+echo "MervoBox is not built yet: running brisk-record, the headless recorder,"
+echo "on the virtual Brisk box (program directory $BRISK_HOME)."
+"$bin/brisk-settings" --check >/dev/null || "$bin/brisk-settings" >/dev/null
+exec "$bin/brisk-record" "${1:-DVD}" "${2:-10}"
