@@ -1,5 +1,6 @@
 #include "device/FilterClassRegistry.h"
 
+#include "device/AudioCaptureFilter.h"
 #include "device/CaptureDeviceFilter.h"
 #include "device/CrossbarFilter.h"
 #include "device/DvCameraFilter.h"
@@ -92,8 +93,10 @@ void RegisterDefaultFilterClasses(FilterClassRegistry& r) {
   const Guid& capture = CLSID_VideoInputDeviceCategory;
   const Guid& crossbar = AM_KSCATEGORY_CROSSBAR;
   const Guid& audio = CLSID_AudioInputDeviceCategory;
-  // The audio capture class with its mixer lines.
-  r.Register(ByCategory(audio, kClassFilter, Plain()));
+  // The audio capture class with its mixer.
+  r.Register(ByCategory(audio, kClassFilter, [](CaptureGraph* g) -> std::unique_ptr<GraphFilter> {
+    return std::make_unique<AudioCaptureFilter>(g);
+  }));
   for (const char* card : {"713x", "713x_IO", "713x_3", "713x_Genius"}) {
     r.Register(ByCategory(capture, std::string(card) + " TV Card Capture",
                           Device(DeviceFamily::kPci713x)));
