@@ -392,10 +392,14 @@ bool CDemuxFilter::DeliverPacket(Stream& stream, const AVPacket* packet) {
     stream.ended = true;
     return true;
   }
-  AVPacket* copy = av_packet_clone(packet);
-  if (copy == nullptr) {
+  // A copy of our own: the demuxer's buffers never cross to the pin's thread.
+  AVPacket* copy = av_packet_alloc();
+  if (copy == nullptr || av_new_packet(copy, packet->size) < 0) {
+    av_packet_free(&copy);
     return true;
   }
+  std::memcpy(copy->data, packet->data, static_cast<size_t>(packet->size));
+  copy->flags = packet->flags;
   return pin->QueuePacket(copy, timed, start, stop, hasDts, decodeTime,
                           discontinuity_.exchange(false));
 }
