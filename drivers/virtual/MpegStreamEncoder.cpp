@@ -141,6 +141,11 @@ bool MpegStreamEncoder::OpenVideo() {
   video_->thread_count = 1;
   av_opt_set_int(video_, "sc_threshold", 1000000000, AV_OPT_SEARCH_CHILDREN);
   av_opt_set_int(video_, "mbd", 0, AV_OPT_SEARCH_CHILDREN);
+  if (config_.closedGop) {
+    // A closed GOP would otherwise start one picture early to keep its B
+    // pictures from looking back.
+    av_opt_set(video_, "mpv_flags", "+strict_gop", AV_OPT_SEARCH_CHILDREN);
+  }
   int rc = avcodec_open2(video_, codec, nullptr);
   if (rc < 0) {
     return Fail("cannot open the video encoder", rc);

@@ -34,7 +34,27 @@ struct Probe {
   int videoFrames = 0;
   int64_t videoBytes = 0;
   int audioMode = -1;  // mode bits of the first layer II header
+  int closedGops = 0;
+  int openGops = 0;
+  std::string order;  // picture types in coding order
 };
+
+// Picture types and GOP headers of one video frame's bytes.
+void ScanPicture(const uint8_t* data, int size, Probe& p) {
+  for (int i = 0; i + 5 < size; ++i) {
+    if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1) {
+      continue;
+    }
+    if (data[i + 3] == 0x00) {  // picture header: 10 bits temporal reference, 3 bits type
+      const int type = (data[i + 5] >> 3) & 7;
+      if (type >= 1 && type <= 3) {
+        p.order += "?IPB"[type];
+      }
+    } else if (data[i + 3] == 0xB8 && i + 7 < size) {  // GOP: 25 bits time code, closed
+      (data[i + 7] & 0x40) != 0 ? ++p.closedGops : ++p.openGops;
+    }
+  }
+}
 
 Probe ProbeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   Probe p;
@@ -69,6 +89,7 @@ Probe ProbeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (packet->stream_index == videoIndex) {
       ++p.videoFrames;
       p.videoBytes += packet->size;
+      ScanPicture(packet->data, packet->size, p);
     } else if (packet->stream_index == audioIndex && p.audioMode < 0 && packet->size >= 4) {
       p.audioMode = packet->data[3] >> 6;
     }
@@ -294,6 +315,64 @@ std::vector<uint8_t> FirstPicture(const std::string& path, int* width, int* heig
   avcodec_free_context(&decoder);
   avformat_close_input(&ctx);
   return luma;
+}
+
+TEST_F(RecordingTest, GopStructureFollowsTheProperties) {
+  struct Gop {
+    uint16_t n;
+    uint16_t m;
+    bool closed;
+  };
+  const Gop cases[] = {{15, 3, false}, {12, 2, true}, {1, 1, false}};
+  StartBox();
+  capture_ = Capture();
+  ASSERT_EQ(Tune(49750, FindTunerModel(4)), S_OK);
+  for (const Gop& g : cases) {
+    EncoderParams e = BuiltInRecordFormats()[5].params;  // "DVD"
+    e.wNGOPSize = g.n;
+    e.wMGOPSize = g.m;
+    e.bClosedGOP = g.closed ? 1 : 0;
+    Apply(e, 1);
+    const std::string path = dir_.File("gop.mpg");
+    const Probe p = ProbeFile(path, Record(path));
+    ASSERT_EQ(p.order.size(), 75u);
+    // An I picture every N pictures in display order, and runs of at most
+    // M - 1 B pictures.
+    std::vector<size_t> intra;
+    size_t shown = 0;
+    char held = 0;
+    for (char type : p.order) {
+      if (type == 'B') {
+        ++shown;
+        continue;
+      }
+      if (held == 'I') {
+        intra.push_back(shown);
+      }
+      shown += held != 0 ? 1 : 0;
+      held = type;
+    }
+    if (held == 'I') {
+      intra.push_back(shown);
+    }
+    for (size_t i = 0; i < intra.size(); ++i) {
+      // The stream's last picture may be coded as an I picture to end it.
+      if (intra[i] != 74) {
+        EXPECT_EQ(intra[i], i * g.n) << p.order;
+      }
+    }
+    EXPECT_GE(intra.size(), 75u / g.n);
+    size_t longest = 0;
+    for (size_t i = 0, run = 0; i < p.order.size(); ++i) {
+      run = p.order[i] == 'B' ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    EXPECT_EQ(longest, g.m - 1u) << p.order;
+    if (g.m > 1) {
+      // Open GOPs: only the first, which nothing precedes, is closed.
+      EXPECT_EQ(p.closedGops, g.closed ? p.closedGops + p.openGops : 1) << p.order;
+    }
+  }
 }
 
 TEST_F(RecordingTest, ARecordingShowsTheTestCardOfTheTunedStation) {
