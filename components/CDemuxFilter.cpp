@@ -242,7 +242,15 @@ HRESULT CDemuxFilter::Run(REFERENCE_TIME start) {
 HRESULT CDemuxFilter::Stop() {
   AbortThreads();
   HRESULT hr = BaseFilter::Stop();  // decommits: a thread waiting for a buffer wakes
+  // A read waiting for a live source is asked to give up.
+  const bool flushReader = live_ && reader_ != nullptr && thread_.joinable();
+  if (flushReader) {
+    reader_->BeginFlush();
+  }
   JoinThreads();
+  if (flushReader) {
+    reader_->EndFlush();
+  }
   pausedAt_ = 0;
   return hr;
 }
