@@ -89,7 +89,6 @@ void VideoPreviewPin::OnThreadStart() {
     fpsNum_ = 30000;
     fpsDen_ = 1001;
   }
-  frameTime_ = frameTime;
   frame_ = 0;
   renderer_ = std::make_unique<TestCardRenderer>(width_, height_, fpsNum_, fpsDen_);
   planes_.resize(static_cast<size_t>(width_) * height_ * 3 / 2);

@@ -26,7 +26,6 @@ class VideoPreviewPin final : public CapturePin {
  private:
   int width_ = 0;
   int height_ = 0;
-  REFERENCE_TIME frameTime_ = 0;
   int fpsNum_ = 25;
   int fpsDen_ = 1;
   int64_t frame_ = 0;
