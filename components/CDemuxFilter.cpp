@@ -25,6 +25,9 @@ constexpr REFERENCE_TIME kSeekMargin = kUnitsPerSecond;
 constexpr int32_t kHeaderBytes = 512 * 1024;
 constexpr int32_t kVideoBuffer = 1024 * 1024;
 constexpr int32_t kAudioBuffer = 256 * 1024;
+// Jumps in a live stream's times beyond these are discontinuities.
+constexpr REFERENCE_TIME kLiveJumpBack = kUnitsPerSecond;
+constexpr REFERENCE_TIME kLiveJumpAhead = 10 * kUnitsPerSecond;
 
 int Interrupted(void* opaque) {
   return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0;
@@ -370,8 +373,17 @@ REFERENCE_TIME CDemuxFilter::PacketTime(const Stream& stream, int64_t ts) {
     if (!haveLiveBase_) {
       haveLiveBase_ = true;
       liveBase_ = t;
+      liveLast_ = 0;
     }
-    return t - liveBase_;
+    REFERENCE_TIME relative = t - liveBase_;
+    // A live stream that jumps (an encoder restarted, a clock wrapped) goes
+    // on from where it was instead of falling into the past or the future.
+    if (relative < liveLast_ - kLiveJumpBack || relative > liveLast_ + kLiveJumpAhead) {
+      liveBase_ = t - liveLast_ - 1;
+      relative = liveLast_ + 1;
+    }
+    liveLast_ = std::max(liveLast_, relative);
+    return relative;
   }
   return t - fileStart_ - segStart_;
 }
@@ -389,10 +401,16 @@ bool CDemuxFilter::DeliverPacket(Stream& stream, const AVPacket* packet) {
   // Samples carry the presentation time where the container gives one; the
   // decoding time travels as the media time, for pictures that come out of
   // reordering without a time of their own.
-  const bool timed = packet->pts != AV_NOPTS_VALUE;
-  const bool hasDts = packet->dts != AV_NOPTS_VALUE;
+  bool timed = packet->pts != AV_NOPTS_VALUE;
+  bool hasDts = packet->dts != AV_NOPTS_VALUE;
   REFERENCE_TIME start = timed ? PacketTime(stream, packet->pts) : 0;
   const REFERENCE_TIME decodeTime = hasDts ? PacketTime(stream, packet->dts) : 0;
+  if (!live_ && duration_ > 0) {
+    // Damaged times far past the end would hold a renderer for nothing.
+    const REFERENCE_TIME limit = duration_ - segStart_ + kUnitsPerSecond;
+    timed = timed && start <= limit;
+    hasDts = hasDts && decodeTime <= limit;
+  }
   const REFERENCE_TIME stop =
       start + (packet->duration > 0 ? av_rescale_q(packet->duration, stream.timeBase, kUnits) : 1);
   const REFERENCE_TIME end = segStop_;

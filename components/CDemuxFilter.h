@@ -112,6 +112,7 @@ class CDemuxFilter final : public BaseFilter, public IMediaSeeking {
   bool readSinceOpen_ = false;
   bool haveLiveBase_ = false;
   REFERENCE_TIME liveBase_ = 0;
+  REFERENCE_TIME liveLast_ = 0;
   REFERENCE_TIME fileStart_ = 0;
 
   std::thread thread_;

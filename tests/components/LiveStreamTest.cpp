@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "components/CVideoRenderer.h"
 #include "components/ComponentIds.h"
+#include "components/ComponentInterfaces.h"
 #include "components/Components.h"
 #include "graph/FilterGraph.h"
 #include "graph/KsProperty.h"
@@ -16,6 +18,24 @@
 
 namespace brisk {
 namespace {
+
+// Keeps the times of the pictures shown.
+class TimeRecorder : public IVideoSurface {
+ public:
+  void ShowFrame(const VideoFrame& frame) override {
+    std::lock_guard lock(lock_);
+    times_.push_back(frame.startTime);
+  }
+  void WindowChanged(uintptr_t, int32_t, int32_t, int32_t, int32_t, bool) override {}
+  std::vector<int64_t> times() {
+    std::lock_guard lock(lock_);
+    return times_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<int64_t> times_;
+};
 
 const Guid kTardix = Guid::FromString("{0410FD12-9320-48B2-9EC5-0FB976127A4B}");
 
@@ -96,6 +116,8 @@ TEST(LiveStreamTest, TimeShiftedStreamDecodesToPictures) {
   const std::string stream = test::MakeProgramStreamBytes(spec);
   ASSERT_GT(stream.size(), 300000u);
 
+  auto recorder = std::make_shared<TimeRecorder>();
+  ASSERT_EQ(Query<IVideoSurfaceHost>(renderer)->SetSurface(recorder), S_OK);
   ASSERT_EQ(graph->Run(), S_OK);
   // The encoder keeps sending until it is stopped, as the capture filter does.
   std::atomic<bool> stop{false};
@@ -113,10 +135,18 @@ TEST(LiveStreamTest, TimeShiftedStreamDecodesToPictures) {
   });
   auto* video = dynamic_cast<CVideoRenderer*>(renderer.get());
   ASSERT_NE(video, nullptr);
-  for (int i = 0; i < 1000 && video->rendered() < 30; ++i) {
+  // The stream starts over after 100 pictures, its times with it: the
+  // splitter carries on from where it was.
+  for (int i = 0; i < 1000 && video->rendered() < 130; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_GE(video->rendered(), 30);
+  EXPECT_GE(video->rendered(), 130);
+  const std::vector<int64_t> times = recorder->times();
+  size_t backwards = 0;
+  for (size_t i = 1; i < times.size(); ++i) {
+    backwards += times[i] <= times[i - 1] ? 1 : 0;
+  }
+  EXPECT_EQ(backwards, 0u);
   int32_t width = 0;
   int32_t height = 0;
   EXPECT_EQ(graph->get_SourceWidth(&width), S_OK);

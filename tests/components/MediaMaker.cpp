@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -272,7 +273,18 @@ int LumaOfFrame(int n) {
   return 30 + (n * 4) % 200;
 }
 
+// The muxers' advice on compliance is of no interest to the tests.
+class QuietFfmpeg {
+ public:
+  QuietFfmpeg() : level_(av_log_get_level()) { av_log_set_level(AV_LOG_FATAL); }
+  ~QuietFfmpeg() { av_log_set_level(level_); }
+
+ private:
+  int level_;
+};
+
 bool MakeMedia(const std::filesystem::path& path, const MediaSpec& spec) {
+  QuietFfmpeg quiet;
   Output out;
   bool ok = Open(out, spec, path.c_str()) && Encode(out, spec);
   if (!ok) {
@@ -282,6 +294,7 @@ bool MakeMedia(const std::filesystem::path& path, const MediaSpec& spec) {
 }
 
 std::string MakeProgramStreamBytes(const MediaSpec& spec) {
+  QuietFfmpeg quiet;
   std::string bytes;
   Output out;
   out.memory = &bytes;
