@@ -194,6 +194,17 @@ TEST_P(PlaybackTest, PlaysThroughToTheEndWithEveryPicture) {
   int64_t duration = 0;
   ASSERT_EQ(player.graph_->GetDuration(&duration), S_OK);
   EXPECT_NEAR(static_cast<double>(duration), 1.0 * kUnitsPerSecond, 0.15 * kUnitsPerSecond);
+
+  // The player's Stop and Play: stop, rewind, play it all again.
+  ASSERT_EQ(player.graph_->Stop(), S_OK);
+  int64_t zero = 0;
+  ASSERT_EQ(player.graph_->SetPositions(&zero, AM_SEEKING_AbsolutePositioning, nullptr,
+                                        AM_SEEKING_NoPositioning),
+            S_OK);
+  EXPECT_EQ(player.PlayToEnd(), EC_COMPLETE);
+  if (c.video) {
+    EXPECT_EQ(player.video_->rendered(), 2 * kFrames);
+  }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FileCase>& param) {

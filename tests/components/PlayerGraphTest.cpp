@@ -94,6 +94,24 @@ TEST_P(PlayerGraphTest, KindFiltersRenderAndPresentOnTheClock) {
   ASSERT_EQ(graph->GetCurrentPosition(&position), S_OK);
   EXPECT_EQ(position, kUnitsPerSecond / 2);
 
+  // A seek while running goes on from the new place: pictures 20, 21, 22
+  // in the first 100 ms after the start delay.
+  int64_t target = kUnitsPerSecond * 8 / 10;
+  ASSERT_EQ(graph->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr,
+                                AM_SEEKING_NoPositioning),
+            S_OK);
+  ASSERT_EQ(graph->GetCurrentPosition(&position), S_OK);
+  EXPECT_EQ(position, target);
+  clock.Advance(20 + 100);
+  EXPECT_TRUE(WaitForRendered(renderer, 13 + 3)) << renderer->rendered();
+  ASSERT_EQ(graph->GetCurrentPosition(&position), S_OK);
+  EXPECT_EQ(position, target + kUnitsPerSecond / 10);
+  // Back to the middle for the rest.
+  target = kUnitsPerSecond / 2;
+  ASSERT_EQ(graph->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr,
+                                AM_SEEKING_NoPositioning),
+            S_OK);
+
   // A pause freezes the position; running on finishes the file.
   ASSERT_EQ(graph->Pause(), S_OK);
   clock.Advance(300);
@@ -104,7 +122,8 @@ TEST_P(PlayerGraphTest, KindFiltersRenderAndPresentOnTheClock) {
   int32_t code = 0;
   ASSERT_EQ(graph->WaitForCompletion(10000, &code), S_OK);
   EXPECT_EQ(code, EC_COMPLETE);
-  EXPECT_EQ(renderer->rendered(), spec.frames);
+  // 13, 3 after the first seek, 12 after the second (12.5 onwards).
+  EXPECT_EQ(renderer->rendered(), 13 + 3 + 12);
   ASSERT_EQ(graph->GetCurrentPosition(&position), S_OK);
   int64_t duration = 0;
   ASSERT_EQ(graph->GetDuration(&duration), S_OK);
