@@ -12,8 +12,7 @@ void* Pin::QueryInterface(const Guid& iid) {
 }
 
 Pin* Pin::ConnectedTo() const {
-  std::lock_guard lock(lock_);
-  return connected_;
+  return connected_.load();
 }
 
 HRESULT Pin::ConnectionMediaType(MediaType* out) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -79,7 +80,9 @@ class Pin : public Unknown {
   std::recursive_mutex& lock_;
   std::string name_;
   PinDirection direction_;
-  Pin* connected_ = nullptr;
+  // Read without the lock: streaming threads ask for it on every sample
+  // while a state change may hold the filter lock.
+  std::atomic<Pin*> connected_{nullptr};
   MediaType mediaType_;
   REFERENCE_TIME segmentStart_ = 0;
   REFERENCE_TIME segmentStop_ = 0;

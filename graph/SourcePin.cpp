@@ -63,7 +63,9 @@ void SourcePin::ThreadMain() {
       sample.reset();
       // A downstream that stops taking data (S_FALSE) or fails ends the run.
       if (hr != S_OK) {
-        if (Failed(hr) && hr != VFW_E_WRONG_STATE && hr != VFW_E_NOT_CONNECTED) {
+        // A downstream filter that is stopping answers with one of these.
+        if (Failed(hr) && hr != VFW_E_WRONG_STATE && hr != VFW_E_NOT_CONNECTED &&
+            hr != VFW_E_NOT_COMMITTED) {
           filter_->NotifyEvent(EC_ERRORABORT, hr, 0);
         }
         break;

@@ -14,6 +14,7 @@ void ManualResetEvent::Set() {
   {
     std::lock_guard lock(mutex_);
     set_ = true;
+    ++generation_;
     count = waiters_.size();
     if (count <= kInline) {
       std::copy(waiters_.begin(), waiters_.end(), inlineWaiters);
@@ -39,6 +40,16 @@ bool ManualResetEvent::IsSet() const {
   return set_;
 }
 
+bool ManualResetEvent::HasWaiters() const {
+  std::lock_guard lock(mutex_);
+  return !waiters_.empty();
+}
+
+uint64_t ManualResetEvent::generation() const {
+  std::lock_guard lock(mutex_);
+  return generation_;
+}
+
 bool ManualResetEvent::Wait(uint32_t timeoutMs) {
   return WaitAny({this}, timeoutMs) == 0;
 }
@@ -55,13 +66,16 @@ void ManualResetEvent::RemoveWaiter(const std::shared_ptr<Waiter>& waiter) {
 
 int ManualResetEvent::WaitAny(std::initializer_list<ManualResetEvent*> events, uint32_t timeoutMs) {
   auto waiter = std::make_shared<Waiter>();
+  std::vector<uint64_t> seen;
   for (ManualResetEvent* e : events) {
     e->AddWaiter(waiter);
+    seen.push_back(e->generation());
   }
+  // Set now, or set (and perhaps reset) since the wait began.
   auto firstSet = [&] {
     int i = 0;
     for (ManualResetEvent* e : events) {
-      if (e->IsSet()) {
+      if (e->IsSet() || e->generation() != seen[static_cast<size_t>(i)]) {
         return i;
       }
       ++i;

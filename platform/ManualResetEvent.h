@@ -9,7 +9,9 @@
 namespace brisk {
 
 // An event that stays set until reset, like the system's manual-reset
-// events. WaitAny waits for the first of several events.
+// events. WaitAny waits for the first of several events. As with those
+// events, a Set releases every thread already waiting, even when the event
+// is reset again before the waiters get to run.
 class ManualResetEvent {
  public:
   explicit ManualResetEvent(bool initiallySet = false) : set_(initiallySet) {}
@@ -19,6 +21,10 @@ class ManualResetEvent {
   void Set();
   void Reset();
   bool IsSet() const;
+  // Counts the Sets, so a waiter sees one that was reset meanwhile.
+  uint64_t generation() const;
+  // True while some thread waits on the event.
+  bool HasWaiters() const;
   // True when the event was set within timeoutMs.
   bool Wait(uint32_t timeoutMs);
 
@@ -36,6 +42,7 @@ class ManualResetEvent {
 
   mutable std::mutex mutex_;
   bool set_;
+  uint64_t generation_ = 0;
   // Shared, so a waiter that times out and leaves stays valid for a Set
   // that is about to wake it.
   std::vector<std::shared_ptr<Waiter>> waiters_;

@@ -9,20 +9,7 @@ CTardixDumpPin::CTardixDumpPin(CTardixFilter* filter)
     : OutputPin(filter, filter->filterLock(), "Dump"), owner_(filter) {}
 
 HRESULT CTardixDumpPin::GetMediaType(int position, MediaType* out) {
-  if (out == nullptr) {
-    return E_POINTER;
-  }
-  if (!owner_->inputPin()->IsConnected()) {
-    return E_UNEXPECTED;
-  }
-  if (position < 0) {
-    return E_INVALIDARG;
-  }
-  if (position > 0) {
-    return VFW_S_NO_MORE_ITEMS;
-  }
-  *out = owner_->streamType();
-  return S_OK;
+  return owner_->StreamMediaType(position, out);
 }
 
 HRESULT CTardixDumpPin::CheckMediaType(const MediaType& /*mt*/) {

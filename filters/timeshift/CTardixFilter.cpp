@@ -246,27 +246,11 @@ HRESULT CTardixFilter::Pause() {
 
 HRESULT CTardixFilter::Run(REFERENCE_TIME start) {
   std::lock_guard lock(lock_);
-  start_ = start;
-  if (state_ == FilterState::kStopped) {
-    HRESULT hr = Pause();
-    if (Failed(hr)) {
-      return hr;
-    }
+  HRESULT hr = BaseFilter::Run(start);  // pauses first when stopped
+  if (Succeeded(hr)) {
+    output_->streamControl().NotifyFilterState(FilterState::kRunning, start);
   }
-  if (state_ != FilterState::kRunning) {
-    for (int i = 0; i < 3; ++i) {
-      Pin* pin = GetPin(i);
-      if (pin != nullptr && pin->IsConnected()) {
-        HRESULT hr = pin->Run(start);
-        if (Failed(hr)) {
-          return hr;
-        }
-      }
-    }
-  }
-  state_ = FilterState::kRunning;
-  output_->streamControl().NotifyFilterState(FilterState::kRunning, start);
-  return S_OK;
+  return hr;
 }
 
 HRESULT CTardixFilter::Stop() {
@@ -313,6 +297,23 @@ HRESULT CTardixFilter::SetSyncSource(std::shared_ptr<IReferenceClock> clock) {
     output_->streamControl().SetSyncSource(clock);
   }
   return BaseFilter::SetSyncSource(std::move(clock));
+}
+
+HRESULT CTardixFilter::StreamMediaType(int position, MediaType* out) {
+  if (out == nullptr) {
+    return E_POINTER;
+  }
+  if (!input_->IsConnected()) {
+    return E_UNEXPECTED;
+  }
+  if (position < 0) {
+    return E_INVALIDARG;
+  }
+  if (position > 0) {
+    return VFW_S_NO_MORE_ITEMS;
+  }
+  *out = streamType_;
+  return S_OK;
 }
 
 // ------------------------------------------------- pages and persistence

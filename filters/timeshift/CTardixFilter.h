@@ -51,6 +51,9 @@ class CTardixFilter final : public BaseFilter,
   CTardixDumpPin* dumpPin() const { return dump_.get(); }
   CTardixOutputPin* outputPin() const { return output_.get(); }
   const MediaType& streamType() const { return streamType_; }
+  // The stream's one media type, as both output pins offer it: E_UNEXPECTED
+  // while "Mpeg In" is unconnected.
+  HRESULT StreamMediaType(int position, MediaType* out);
   void ClearStreamType() { streamType_ = MediaType{}; }
   int headerIndex() const { return headerIndex_; }
   void SetHeaderIndex(int index) { headerIndex_ = index; }

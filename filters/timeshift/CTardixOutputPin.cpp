@@ -25,20 +25,7 @@ void* CTardixOutputPin::QueryInterface(const Guid& iid) {
 }
 
 HRESULT CTardixOutputPin::GetMediaType(int position, MediaType* out) {
-  if (out == nullptr) {
-    return E_POINTER;
-  }
-  if (!owner_->inputPin()->IsConnected()) {
-    return E_UNEXPECTED;
-  }
-  if (position < 0) {
-    return E_INVALIDARG;
-  }
-  if (position > 0) {
-    return VFW_S_NO_MORE_ITEMS;
-  }
-  *out = owner_->streamType();
-  return S_OK;
+  return owner_->StreamMediaType(position, out);
 }
 
 HRESULT CTardixOutputPin::CheckMediaType(const MediaType& /*mt*/) {
@@ -54,6 +41,16 @@ HRESULT CTardixOutputPin::BreakConnect() {
 
 HRESULT CTardixOutputPin::Inactive() {
   stopEvent_.Set();
+  return S_OK;
+}
+
+HRESULT CTardixOutputPin::BeginFlush() {
+  stopEvent_.Set();
+  return S_OK;
+}
+
+HRESULT CTardixOutputPin::EndFlush() {
+  stopEvent_.Reset();
   return S_OK;
 }
 

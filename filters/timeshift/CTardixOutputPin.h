@@ -29,8 +29,10 @@ class CTardixOutputPin final : public Pin, public IAsyncReader {
   HRESULT SyncReadAligned(const SamplePtr& sample) override;
   HRESULT SyncRead(int64_t position, int32_t length, uint8_t* buffer) override;
   HRESULT Length(int64_t* total, int64_t* available) override;
-  HRESULT BeginFlush() override { return S_OK; }
-  HRESULT EndFlush() override { return S_OK; }
+  // A flush frees a reader waiting for data, so a parser that stops first
+  // is not held up by the starved read.
+  HRESULT BeginFlush() override;
+  HRESULT EndFlush() override;
 
   StreamControl& streamControl() { return streamControl_; }
   ManualResetEvent& stopEvent() { return stopEvent_; }

@@ -217,6 +217,16 @@ TEST_F(TardixTest, StopReleasesAWaitingReaderPromptly) {
   // Well before the 5-second starvation limit.
   ASSERT_EQ(reader.wait_for(3s), std::future_status::ready);
   EXPECT_TRUE(reader.get().empty());
+
+  // A parser that flushes before it stops frees its own waiting read.
+  ASSERT_EQ(graph_->Run(), S_OK);
+  auto flushed = std::async(std::launch::async, [&] { return consumer_->ReadBlock(); });
+  EXPECT_EQ(flushed.wait_for(50ms), std::future_status::timeout);
+  consumer_->reader()->BeginFlush();
+  ASSERT_EQ(flushed.wait_for(3s), std::future_status::ready);
+  EXPECT_TRUE(flushed.get().empty());
+  consumer_->reader()->EndFlush();
+  graph_->Stop();
 }
 
 // A live run: every block reaches "Dump" in order; the reader pulls whole
