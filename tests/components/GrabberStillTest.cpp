@@ -24,10 +24,10 @@ class GrabberTest : public ::testing::Test {
     RegisterComponents(registry_);
     graph_ = FilterGraph::Create(registry_);
     graph_->SetSyncSource(nullptr);
-    test::MediaSpec spec;
-    spec.kind = test::MediaKind::kAviMpeg4;
+    test::MediaSpec wanted;
+    wanted.kind = test::MediaKind::kAviMpeg4;
     path_ = dir_.path() / "clip.avi";
-    EXPECT_TRUE(test::MakeMedia(path_, spec));
+    EXPECT_TRUE(test::MakeMedia(path_, wanted));
   }
   // The player's AVI graph: grabber and colour converter first, then Render.
   ISampleGrabber* AddGrabber(bool oneShot) {

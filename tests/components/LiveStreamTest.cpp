@@ -109,11 +109,11 @@ TEST(LiveStreamTest, TimeShiftedStreamDecodesToPictures) {
   ASSERT_EQ(Query<IMediaSeeking>(splitter)->GetCapabilities(&caps), S_OK);
   EXPECT_EQ(caps, 0u);
 
-  test::MediaSpec spec;
-  spec.width = 352;
-  spec.height = 480;
-  spec.frames = 100;
-  const std::string stream = test::MakeProgramStreamBytes(spec);
+  test::MediaSpec wanted;
+  wanted.width = 352;
+  wanted.height = 480;
+  wanted.frames = 100;
+  const std::string stream = test::MakeProgramStreamBytes(wanted);
   ASSERT_GT(stream.size(), 300000u);
 
   auto recorder = std::make_shared<TimeRecorder>();

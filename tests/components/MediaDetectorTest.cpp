@@ -26,11 +26,11 @@ class MediaDetectorTest : public ::testing::TestWithParam<MediaKind> {};
 
 TEST_P(MediaDetectorTest, WritesTheFirstPictureAsABitmapFile) {
   test::TempDir dir;
-  test::MediaSpec spec;
-  spec.kind = GetParam();
-  spec.frames = 10;
+  test::MediaSpec wanted;
+  wanted.kind = GetParam();
+  wanted.frames = 10;
   const auto video = dir.path() / "Clip.MPG";
-  ASSERT_TRUE(test::MakeMedia(video, spec));
+  ASSERT_TRUE(test::MakeMedia(video, wanted));
   ClassRegistry registry;
   auto detector = MakeDetector(registry);
   ASSERT_NE(detector, nullptr);
@@ -55,8 +55,8 @@ TEST_P(MediaDetectorTest, WritesTheFirstPictureAsABitmapFile) {
   ASSERT_GE(mt.format.size(), 88u);
   VideoInfoHeader vih;
   ASSERT_TRUE(mt.GetFormat(vih));
-  EXPECT_EQ(vih.bmiHeader.biWidth, spec.width);
-  EXPECT_EQ(vih.bmiHeader.biHeight, spec.height);
+  EXPECT_EQ(vih.bmiHeader.biWidth, wanted.width);
+  EXPECT_EQ(vih.bmiHeader.biHeight, wanted.height);
   double rate = 0;
   ASSERT_EQ(detector->get_FrameRate(&rate), S_OK);
   EXPECT_DOUBLE_EQ(rate, 25.0);
@@ -67,8 +67,8 @@ TEST_P(MediaDetectorTest, WritesTheFirstPictureAsABitmapFile) {
       S_OK);
   std::ifstream in(bmp, std::ios::binary);
   std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-  const size_t stride = (static_cast<size_t>(spec.width) * 3 + 3) & ~size_t{3};
-  ASSERT_EQ(file.size(), 14 + 40 + stride * static_cast<size_t>(spec.height));
+  const size_t stride = (static_cast<size_t>(wanted.width) * 3 + 3) & ~size_t{3};
+  ASSERT_EQ(file.size(), 14 + 40 + stride * static_cast<size_t>(wanted.height));
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
   uint32_t offset = 0;
@@ -77,8 +77,8 @@ TEST_P(MediaDetectorTest, WritesTheFirstPictureAsABitmapFile) {
   BitmapInfoHeader header;
   std::memcpy(&header, file.data() + 14, sizeof header);
   EXPECT_EQ(header.biBitCount, 24);
-  EXPECT_EQ(header.biWidth, spec.width);
-  EXPECT_EQ(header.biHeight, spec.height);
+  EXPECT_EQ(header.biWidth, wanted.width);
+  EXPECT_EQ(header.biHeight, wanted.height);
   // The bottom row is picture 0's grey.
   const int grey = static_cast<int>((test::LumaOfFrame(0) - 16) * 255.0 / 219.0 + 0.5);
   EXPECT_NEAR(file[54 + 3 * 10 + 1], grey, 4);
@@ -108,9 +108,9 @@ TEST(MediaDetectorErrorsTest, FilesWithoutPicturesFailCleanly) {
   std::ofstream(dir.path() / "notes.mpg") << "plain text, no pictures here\n";
   EXPECT_TRUE(Failed(detector->put_Filename((dir.path() / "notes.mpg").string())));
 
-  test::MediaSpec spec;
-  spec.kind = MediaKind::kWav;
-  ASSERT_TRUE(test::MakeMedia(dir.path() / "tone.wav", spec));
+  test::MediaSpec wanted;
+  wanted.kind = MediaKind::kWav;
+  ASSERT_TRUE(test::MakeMedia(dir.path() / "tone.wav", wanted));
   ASSERT_EQ(detector->put_Filename((dir.path() / "tone.wav").string()), S_OK);
   Guid major;
   ASSERT_EQ(detector->get_StreamType(&major), S_OK);
@@ -120,8 +120,8 @@ TEST(MediaDetectorErrorsTest, FilesWithoutPicturesFailCleanly) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "tone.bmp"));
 
   // A video cut short still gives its first picture or fails cleanly.
-  spec.kind = MediaKind::kMpeg2Program;
-  ASSERT_TRUE(test::MakeMedia(dir.path() / "whole.mpg", spec));
+  wanted.kind = MediaKind::kMpeg2Program;
+  ASSERT_TRUE(test::MakeMedia(dir.path() / "whole.mpg", wanted));
   std::filesystem::copy_file(dir.path() / "whole.mpg", dir.path() / "cut.mpg");
   std::filesystem::resize_file(dir.path() / "cut.mpg", 5000);
   if (Succeeded(detector->put_Filename((dir.path() / "cut.mpg").string()))) {

@@ -131,29 +131,29 @@ void Paint(AVFrame* picture, int n) {
   }
 }
 
-bool Open(Output& out, const MediaSpec& spec, const char* path) {
+bool Open(Output& out, const MediaSpec& wanted, const char* path) {
   if (out.memory != nullptr) {
-    if (avformat_alloc_output_context2(&out.format, nullptr, MuxerOf(spec.kind), nullptr) < 0) {
+    if (avformat_alloc_output_context2(&out.format, nullptr, MuxerOf(wanted.kind), nullptr) < 0) {
       return false;
     }
     auto* buffer = static_cast<uint8_t*>(av_malloc(4096));
     out.format->pb = avio_alloc_context(buffer, 4096, 1, out.memory, nullptr, WriteMemory, nullptr);
-  } else if (avformat_alloc_output_context2(&out.format, nullptr, MuxerOf(spec.kind), path) < 0 ||
+  } else if (avformat_alloc_output_context2(&out.format, nullptr, MuxerOf(wanted.kind), path) < 0 ||
              avio_open(&out.format->pb, path, AVIO_FLAG_WRITE) < 0) {
     return false;
   }
   const bool globalHeader = (out.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-  if (HasVideo(spec.kind)) {
-    const AVCodec* codec = VideoCodecOf(spec.kind);
+  if (HasVideo(wanted.kind)) {
+    const AVCodec* codec = VideoCodecOf(wanted.kind);
     out.video = avcodec_alloc_context3(codec);
-    out.video->width = spec.width;
-    out.video->height = spec.height;
+    out.video->width = wanted.width;
+    out.video->height = wanted.height;
     out.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    out.video->time_base = AVRational{1, spec.fps};
-    out.video->framerate = AVRational{spec.fps, 1};
+    out.video->time_base = AVRational{1, wanted.fps};
+    out.video->framerate = AVRational{wanted.fps, 1};
     out.video->bit_rate = 400000;
     out.video->gop_size = 6;
-    out.video->max_b_frames = spec.kind == MediaKind::kAviMpeg4 ? 0 : 2;
+    out.video->max_b_frames = wanted.kind == MediaKind::kAviMpeg4 ? 0 : 2;
     if (globalHeader) {
       out.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
@@ -164,15 +164,15 @@ bool Open(Output& out, const MediaSpec& spec, const char* path) {
     }
     out.videoStream->time_base = out.video->time_base;
   }
-  if (spec.audio || !HasVideo(spec.kind)) {
-    const AVCodec* codec = AudioCodecOf(spec.kind);
+  if (wanted.audio || !HasVideo(wanted.kind)) {
+    const AVCodec* codec = AudioCodecOf(wanted.kind);
     out.audio = avcodec_alloc_context3(codec);
-    out.audio->sample_rate = spec.sampleRate;
+    out.audio->sample_rate = wanted.sampleRate;
     out.audio->sample_fmt =
         codec->sample_fmts != nullptr ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     av_channel_layout_default(&out.audio->ch_layout, 2);
     out.audio->bit_rate = 128000;
-    out.audio->time_base = AVRational{1, spec.sampleRate};
+    out.audio->time_base = AVRational{1, wanted.sampleRate};
     if (globalHeader) {
       out.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
@@ -216,14 +216,14 @@ bool FillSound(AVFrame* sound, int64_t first) {
   return true;
 }
 
-bool Encode(Output& out, const MediaSpec& spec) {
+bool Encode(Output& out, const MediaSpec& wanted) {
   AVFrame* picture = av_frame_alloc();
   AVFrame* sound = av_frame_alloc();
   bool ok = true;
   if (out.video != nullptr) {
     picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = spec.width;
-    picture->height = spec.height;
+    picture->width = wanted.width;
+    picture->height = wanted.height;
     ok = av_frame_get_buffer(picture, 0) >= 0;
   }
   if (ok && out.audio != nullptr) {
@@ -234,10 +234,10 @@ bool Encode(Output& out, const MediaSpec& spec) {
     ok = av_frame_get_buffer(sound, 0) >= 0;
   }
   const double seconds =
-      out.video != nullptr ? static_cast<double>(spec.frames) / spec.fps : spec.audioSeconds;
-  const int64_t totalSamples = static_cast<int64_t>(seconds * spec.sampleRate);
+      out.video != nullptr ? static_cast<double>(wanted.frames) / wanted.fps : wanted.audioSeconds;
+  const int64_t totalSamples = static_cast<int64_t>(seconds * wanted.sampleRate);
   int64_t samples = 0;
-  const int frames = out.video != nullptr ? spec.frames : 0;
+  const int frames = out.video != nullptr ? wanted.frames : 0;
   for (int i = 0; ok && (i < frames || samples < totalSamples); ++i) {
     if (i < frames) {
       ok = av_frame_make_writable(picture) >= 0;
@@ -246,7 +246,7 @@ bool Encode(Output& out, const MediaSpec& spec) {
       ok = ok && Drain(out.video, out.videoStream, out.format, picture);
     }
     const int64_t due = out.video != nullptr
-                            ? std::min<int64_t>(totalSamples, (i + 1) * spec.sampleRate / spec.fps)
+                            ? std::min<int64_t>(totalSamples, (i + 1) * wanted.sampleRate / wanted.fps)
                             : totalSamples;
     while (ok && out.audio != nullptr && samples < due) {
       ok = FillSound(sound, samples);
@@ -283,22 +283,22 @@ class QuietFfmpeg {
   int level_;
 };
 
-bool MakeMedia(const std::filesystem::path& path, const MediaSpec& spec) {
+bool MakeMedia(const std::filesystem::path& path, const MediaSpec& wanted) {
   QuietFfmpeg quiet;
   Output out;
-  bool ok = Open(out, spec, path.c_str()) && Encode(out, spec);
+  bool ok = Open(out, wanted, path.c_str()) && Encode(out, wanted);
   if (!ok) {
     std::fprintf(stderr, "MakeMedia: cannot make %s\n", path.c_str());
   }
   return ok;
 }
 
-std::string MakeProgramStreamBytes(const MediaSpec& spec) {
+std::string MakeProgramStreamBytes(const MediaSpec& wanted) {
   QuietFfmpeg quiet;
   std::string bytes;
   Output out;
   out.memory = &bytes;
-  MediaSpec program = spec;
+  MediaSpec program = wanted;
   program.kind = MediaKind::kMpeg2Program;
   if (!Open(out, program, nullptr) || !Encode(out, program)) {
     return {};

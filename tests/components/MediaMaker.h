@@ -32,8 +32,8 @@ struct MediaSpec {
 
 int LumaOfFrame(int n);
 // Writes the file; false (with a message on stderr) when FFmpeg fails.
-bool MakeMedia(const std::filesystem::path& path, const MediaSpec& spec);
+bool MakeMedia(const std::filesystem::path& path, const MediaSpec& wanted);
 // The elementary bytes of an MPEG-2 program stream (no file), for live tests.
-std::string MakeProgramStreamBytes(const MediaSpec& spec);
+std::string MakeProgramStreamBytes(const MediaSpec& wanted);
 
 }  // namespace brisk::test

@@ -53,12 +53,12 @@ class MediaFiles {
  private:
   MediaFiles() {
     for (const FileCase& c : kFiles) {
-      MediaSpec spec;
-      spec.kind = c.kind;
-      spec.frames = kFrames;
-      spec.width = kWidth;
-      spec.height = kHeight;
-      test::MakeMedia(dir_.path() / c.file, spec);
+      MediaSpec wanted;
+      wanted.kind = c.kind;
+      wanted.frames = kFrames;
+      wanted.width = kWidth;
+      wanted.height = kHeight;
+      test::MakeMedia(dir_.path() / c.file, wanted);
     }
   }
   test::TempDir dir_;

@@ -47,10 +47,10 @@ class PlayerGraphTest : public ::testing::TestWithParam<KindCase> {};
 TEST_P(PlayerGraphTest, KindFiltersRenderAndPresentOnTheClock) {
   const KindCase& c = GetParam();
   test::TempDir dir;
-  test::MediaSpec spec;
-  spec.kind = c.kind;
+  test::MediaSpec wanted;
+  wanted.kind = c.kind;
   const auto path = dir.path() / "clip.mpg";
-  ASSERT_TRUE(test::MakeMedia(path, spec));
+  ASSERT_TRUE(test::MakeMedia(path, wanted));
 
   ClassRegistry registry;
   registry.SetKnownModules({});

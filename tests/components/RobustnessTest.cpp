@@ -53,10 +53,10 @@ void ExpectCleanOutcome(const std::filesystem::path& path, const std::string& wh
 class RobustnessTest : public ::testing::TestWithParam<MediaKind> {
  protected:
   void SetUp() override {
-    test::MediaSpec spec;
-    spec.kind = GetParam();
-    spec.frames = 15;
-    ASSERT_TRUE(test::MakeMedia(dir_.path() / "good.bin", spec));
+    test::MediaSpec wanted;
+    wanted.kind = GetParam();
+    wanted.frames = 15;
+    ASSERT_TRUE(test::MakeMedia(dir_.path() / "good.bin", wanted));
     good_ = ReadAll(dir_.path() / "good.bin");
     ASSERT_GT(good_.size(), 1000u);
   }
