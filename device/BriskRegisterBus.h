@@ -24,6 +24,8 @@ class BriskRegisterBus final : public I2cBus {
   HRESULT Receive(uint8_t address8, uint8_t* out) override;
 
   static uint32_t BusAddress(uint8_t address8) { return (address8 >> 1) & 0x7F; }
+  // The transport's lock, for other register access of the same device.
+  std::mutex& lock() { return lock_; }
 
  private:
   std::mutex lock_;

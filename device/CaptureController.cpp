@@ -98,17 +98,26 @@ bool CaptureController::Init() {
   if (CaptureDeviceFilter* dev = device()) {
     dev->InitialiseHardware(graph_.clock());
   }
+  StartPoller();
   return true;
+}
+
+void CaptureController::StartPoller() {
+  if (poller_) {
+    poller_->Stop();
+    poller_.reset();
+  }
+  // The remote control is read only on devices with a tuner.
+  if (device() != nullptr && hasTuner_ && notify_.loop != nullptr) {
+    poller_ = std::make_unique<RemotePoller>(device(), notify_.loop, notify_.target);
+    poller_->Start();
+  }
 }
 
 void CaptureController::SetWindows(WindowHandle videoOwner, NotifyTarget notify) {
   videoOwner_ = videoOwner;
   notify_ = notify;
-  // The remote control is read only on devices with a tuner.
-  if (!poller_ && device() != nullptr && hasTuner_ && notify.loop != nullptr) {
-    poller_ = std::make_unique<RemotePoller>(device(), notify.loop, notify.target);
-    poller_->Start();
-  }
+  StartPoller();
 }
 
 bool CaptureController::SelectInput(int kind) {
@@ -145,8 +154,14 @@ bool CaptureController::SetTvFrequency(int32_t kHz) {
   return dev != nullptr && dev->tuner() != nullptr && dev->tuner()->SetTvFrequency(kHz);
 }
 
+EncoderControl CaptureController::Encoder() const {
+  CaptureDeviceFilter* dev = device();
+  return EncoderControl(capture_ != nullptr ? capture_->filter() : nullptr,
+                        dev != nullptr ? dev->registerLock() : nullptr);
+}
+
 bool CaptureController::SetTvEncodeFormat(int32_t value) {
-  if (capture_ == nullptr || !EncoderControl(capture_->filter()).SetTvEncodeFormat(value)) {
+  if (capture_ == nullptr || !Encoder().SetTvEncodeFormat(value)) {
     return false;
   }
   tvEncodeFormat_ = value;
@@ -154,12 +169,11 @@ bool CaptureController::SetTvEncodeFormat(int32_t value) {
 }
 
 bool CaptureController::WaitVideoLock() {
-  return capture_ != nullptr && EncoderControl(capture_->filter()).WaitVideoLock(graph_.clock());
+  return capture_ != nullptr && Encoder().WaitVideoLock(graph_.clock());
 }
 
 bool CaptureController::AutoTvEncodeFormat() {
-  return capture_ != nullptr &&
-         EncoderControl(capture_->filter()).AutoTvEncodeFormat(graph_.clock(), &tvEncodeFormat_);
+  return capture_ != nullptr && Encoder().AutoTvEncodeFormat(graph_.clock(), &tvEncodeFormat_);
 }
 
 HRESULT CaptureController::SetPictureProperty(int32_t property, int32_t value) {
@@ -280,7 +294,7 @@ bool CaptureController::StartMode(const RecordFormat& record) {
   ok = ok && recipe->SetFileName(recordFileName_) && recipe->Connect();
   if (ok) {
     PlaceVideo();
-    graph_.SetMessageDrain(videoOwner_);
+    graph_.SetMessageDrain(notify_.window);
     ok = Succeeded(graph_.Run());
   }
   if (!ok) {

@@ -9,6 +9,7 @@
 
 #include "device/CaptureDeviceFilter.h"
 #include "device/CaptureGraph.h"
+#include "device/EncoderControl.h"
 #include "device/FilterCatalogue.h"
 #include "device/GraphRecipe.h"
 #include "graph/VideoInfo.h"
@@ -21,6 +22,7 @@ namespace brisk {
 struct NotifyTarget {
   EventLoop* loop = nullptr;
   TargetId target = 0;
+  WindowHandle window = 0;  // the same window, for the video's message drain
 };
 
 // Owner of the one capture graph of a window: the capture device and its
@@ -132,6 +134,10 @@ class CaptureController {
   void BuildRecipes();
   bool CreateSharedFilters();
   void RemoveRendererChain();
+  // (Re)starts the remote-control poller for the current notify target.
+  void StartPoller();
+  // The capture device's encoder control, with its register lock.
+  EncoderControl Encoder() const;
   void Remove(GraphFilter*& filter);
   GraphRecipe* RecipeFor(int mode) const;
 

@@ -89,7 +89,9 @@ bool CaptureDeviceFilter::InitialiseHardware(Clock& clock) {
   }
   capturePin_ = FindPin("Capture");
   previewPin_ = FindPin("Preview");
-  if (bus_ && ReadDeviceIdentity(*bus_, eepromAddress_, &identity_)) {
+  if (bus_) {
+    // An unreadable EEPROM leaves model 0, which falls back to model 4.
+    ReadDeviceIdentity(*bus_, eepromAddress_, &identity_);
     CreateTuner(identity_.tunerModel);
   }
   needsHardwareInit_ = false;
@@ -110,9 +112,14 @@ TunerDriver* CaptureDeviceFilter::CreateTuner(int modelCode) {
   return tuner_.get();
 }
 
+std::mutex* CaptureDeviceFilter::registerLock() const {
+  auto* brisk = dynamic_cast<BriskRegisterBus*>(bus_.get());
+  return brisk != nullptr ? &brisk->lock() : nullptr;
+}
+
 bool CaptureDeviceFilter::ReadRemoteKey(uint8_t* key) {
   if (family_ == DeviceFamily::kBrisk) {
-    EncoderControl encoder(filter());
+    EncoderControl encoder(filter(), registerLock());
     uint32_t waiting = 0;
     uint32_t code = 0;
     if (!encoder.ReadRegister(kRemoteRegisterBus, kRemoteReadMode, kKeyWaiting, &waiting) ||

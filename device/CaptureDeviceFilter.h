@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "device/DeviceIdentity.h"
 #include "device/GraphFilter.h"
@@ -53,6 +54,8 @@ class CaptureDeviceFilter : public GraphFilter {
   const DeviceIdentity& identity() const { return identity_; }
   uint8_t eepromAddress() const { return eepromAddress_; }
   uint32_t pollPeriodMs() const { return pollPeriodMs_; }
+  // The register transport's lock (Brisk), or null.
+  std::mutex* registerLock() const;
   GraphPin* capturePin() const { return capturePin_; }
   GraphPin* previewPin() const { return previewPin_; }
   // Tests give the device a bus of their own.

@@ -175,8 +175,15 @@ void CaptureGraph::DisconnectFilter(GraphFilter* filter) {
     }
     DisconnectPin(pin);
     if (pin->pin->IsConnected()) {
-      // The graph would not let go (a filter refusing to stop): give up on
-      // this pin rather than loop.
+      // The graph would not let go (a filter refusing to stop): forget the
+      // links of this filter's pins rather than loop, so no peer keeps a
+      // pointer to a pin that may go away.
+      for (auto& each : filter->pins()) {
+        if (each->peer != nullptr) {
+          each->peer->peer = nullptr;
+          each->peer = nullptr;
+        }
+      }
       return;
     }
   }

@@ -27,6 +27,24 @@ DevicePropertyBus::DevicePropertyBus(Lock lock, Clock& clock) : lockKind_(lock),
   }
 }
 
+DevicePropertyBus::Hold::Hold(DevicePropertyBus& bus) : bus_(bus), held_(true) {
+  if (bus_.lockKind_ == Lock::kGpioNamed) {
+    held_ = bus_.gpioLock_->Wait(kLockWaitMs);
+  } else {
+    bus_.localLock_.lock();
+  }
+}
+
+DevicePropertyBus::Hold::~Hold() {
+  if (bus_.lockKind_ == Lock::kGpioNamed) {
+    if (held_) {
+      bus_.gpioLock_->Release();
+    }
+  } else {
+    bus_.localLock_.unlock();
+  }
+}
+
 HRESULT DevicePropertyBus::Attach(BaseFilter* filter) {
   if (filter == nullptr) {
     return E_POINTER;

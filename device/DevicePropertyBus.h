@@ -41,6 +41,22 @@ class DevicePropertyBus final : public I2cBus {
   HRESULT ReadChipRegister(uint32_t address, uint32_t* value);
   HRESULT WriteChipRegister(uint32_t address, uint32_t value);
 
+  // Holds the bus lock across a sequence of exchanges (the GPIO
+  // sequences); the exchanges inside take it again. held() is false when
+  // the named lock could not be had.
+  class Hold {
+   public:
+    explicit Hold(DevicePropertyBus& bus);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    bool held() const { return held_; }
+
+   private:
+    DevicePropertyBus& bus_;
+    bool held_;
+  };
+
  private:
   // One property exchange of buffer (instance size and data size) under the
   // bus lock; get fills buffer.
@@ -49,7 +65,7 @@ class DevicePropertyBus final : public I2cBus {
 
   Lock lockKind_;
   Clock& clock_;
-  std::mutex localLock_;
+  std::recursive_mutex localLock_;
   std::unique_ptr<NamedLock> gpioLock_;
   IKsPropertySet* set_ = nullptr;
 };

@@ -80,7 +80,9 @@ bool EncoderControl::SetTvEncodeFormat(int32_t value) {
   if (!Can(4, KSPROPERTY_SUPPORT_SET)) {
     return false;
   }
-  return Succeeded(KsSetValue(Query<IKsPropertySet>(filter_), kEncoderPropertySet, 4, value));
+  // The encoder set takes the payload alone, as instance and as data.
+  return Succeeded(
+      Query<IKsPropertySet>(filter_)->Set(kEncoderPropertySet, 4, &value, 4, &value, 4));
 }
 
 bool EncoderControl::GetPrefilterInfo(PrefilterInfo* info) {
@@ -127,6 +129,8 @@ bool EncoderControl::ReadRegister(uint32_t busAddress, uint8_t mode, uint32_t re
   }
   auto instance = RegisterInstance(busAddress, mode, reg);
   uint32_t returned = 0;
+  std::unique_lock lock =
+      registerLock_ != nullptr ? std::unique_lock(*registerLock_) : std::unique_lock<std::mutex>();
   return Succeeded(Query<IKsPropertySet>(filter_)->Get(kEncoderPropertySet, 20, instance.data(),
                                                        static_cast<uint32_t>(instance.size()),
                                                        value, sizeof *value, &returned));
@@ -138,6 +142,8 @@ bool EncoderControl::WriteRegister(uint32_t busAddress, uint8_t mode, uint32_t r
     return false;
   }
   auto instance = RegisterInstance(busAddress, mode, reg);
+  std::unique_lock lock =
+      registerLock_ != nullptr ? std::unique_lock(*registerLock_) : std::unique_lock<std::mutex>();
   return Succeeded(Query<IKsPropertySet>(filter_)->Set(kEncoderPropertySet, 20, instance.data(),
                                                        static_cast<uint32_t>(instance.size()),
                                                        &value, sizeof value));

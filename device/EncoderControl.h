@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "graph/BaseFilter.h"
 #include "platform/Clock.h"
 #include "record/PrefilterInfo.h"
@@ -10,7 +12,10 @@ namespace brisk {
 // The encoder's parameter set, sent to a capture filter.
 class EncoderControl {
  public:
-  explicit EncoderControl(BaseFilter* filter) : filter_(filter) {}
+  // registerLock, when given, is the bus transport's lock: register access
+  // takes it, so it does not interleave with the bus's own exchanges.
+  explicit EncoderControl(BaseFilter* filter, std::mutex* registerLock = nullptr)
+      : filter_(filter), registerLock_(registerLock) {}
 
   // Sends the record's encoder parameters, properties 0, 3, 6, 11, 12, 5,
   // 13, 7, 1 and 62 in that order, each only when the device reports it
@@ -40,6 +45,7 @@ class EncoderControl {
  private:
   bool Can(uint32_t id, uint32_t bit);
   BaseFilter* filter_;
+  std::mutex* registerLock_;
 };
 
 }  // namespace brisk

@@ -15,6 +15,11 @@ HRESULT Gpio713x::GpioWrite(uint32_t value, uint32_t mode) {
 }
 
 HRESULT Gpio713x::GpioWriteWait(uint32_t value, uint32_t mode, uint32_t ms) {
+  // The whole sequence is one transaction of the bus.
+  DevicePropertyBus::Hold hold(bus_);
+  if (!hold.held()) {
+    return E_FAIL;
+  }
   HRESULT hr = bus_.WriteChipRegister(kControl, mode);
   if (Succeeded(hr))
     hr = bus_.WriteChipRegister(kControl, mode | kLatch);
@@ -28,6 +33,10 @@ HRESULT Gpio713x::GpioWriteWait(uint32_t value, uint32_t mode, uint32_t ms) {
 }
 
 HRESULT Gpio713x::GpioRead(uint32_t* value) {
+  DevicePropertyBus::Hold hold(bus_);
+  if (!hold.held()) {
+    return E_FAIL;
+  }
   HRESULT hr = bus_.WriteChipRegister(kControl, kIdle);
   if (Succeeded(hr))
     hr = bus_.WriteChipRegister(kControl, kLatch | kIdle);

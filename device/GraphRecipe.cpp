@@ -35,6 +35,7 @@ void GraphRecipe::RemoveFilters() {
     c_.graph().RemoveFilter(filter);
   }
   own_.clear();
+  ForgetFilters();
 }
 
 bool GraphRecipe::SetSinkFile(GraphFilter* filter, const std::string& name) {

@@ -27,7 +27,7 @@ class GraphRecipe {
   virtual bool SetFileName(const std::string& /*name*/) { return true; }
   // Connects every pin in order; stops at the first failure.
   virtual bool Connect() = 0;
-  // Takes the recipe's own filters out of the graph.
+  // Takes the recipe's own filters out of the graph and forgets them.
   virtual void RemoveFilters();
   virtual void Stop() { RemoveFilters(); }
   void SetFormat(const RecordFormat& record) { format_ = record; }
@@ -40,6 +40,8 @@ class GraphRecipe {
   static bool SetSinkFile(GraphFilter* filter, const std::string& name);
   bool Link(GraphFilter* up, GraphFilter* down, const std::string& outName = "",
             const std::string& inName = "");
+  // Clears the recipe's own pointers to the filters RemoveFilters took out.
+  virtual void ForgetFilters() {}
 
   CaptureController& c_;
   RecordFormat format_;
@@ -63,6 +65,7 @@ class RecordRecipe : public GraphRecipe {
   bool Connect() override;
 
  private:
+  void ForgetFilters() override { dump_ = nullptr; }
   GraphFilter* dump_ = nullptr;
 };
 
@@ -77,6 +80,7 @@ class DecodedPreviewRecipe : public GraphRecipe {
  protected:
   // MPEG-1 streams take the MPEG-1 splitter and decoders.
   bool UsesMpeg1() const;
+  void ForgetFilters() override { splitter_ = videoDecoder_ = audioDecoder_ = nullptr; }
   GraphFilter* splitter_ = nullptr;
   GraphFilter* videoDecoder_ = nullptr;
   GraphFilter* audioDecoder_ = nullptr;
@@ -91,6 +95,10 @@ class DecodedRecordRecipe final : public DecodedPreviewRecipe {
   bool Connect() override;
 
  private:
+  void ForgetFilters() override {
+    DecodedPreviewRecipe::ForgetFilters();
+    dump_ = nullptr;
+  }
   GraphFilter* dump_ = nullptr;
 };
 
@@ -103,6 +111,7 @@ class AviRecordRecipe final : public GraphRecipe {
   bool Connect() override;
 
  private:
+  void ForgetFilters() override { codec_ = writer_ = teeAudio_ = teeVideo_ = mux_ = nullptr; }
   GraphFilter* codec_ = nullptr;
   GraphFilter* writer_ = nullptr;
   GraphFilter* teeAudio_ = nullptr;

@@ -36,7 +36,8 @@ bool TunerDriver::SetTvFrequency(int32_t kHz) {
 }
 
 bool TunerDriver::SetRadioFrequency(int32_t kHz) {
-  return Write(RadioBytes(kHz));
+  // A tuner without FM has no range to tune in.
+  return model_.hasRadio && Write(RadioBytes(kHz));
 }
 
 bool TunerDriver::ReadTunerStatus(uint8_t* reading) {

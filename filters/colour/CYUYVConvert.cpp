@@ -69,9 +69,8 @@ HRESULT CYUYVConvert::ReconnectedPin() {
   if (graph == nullptr) {
     return VFW_E_NOT_IN_GRAPH;
   }
-  if (!output_.IsConnected()) {
-    return S_OK;  // the next connection takes the new size
-  }
+  // An unconnected output answers VFW_E_NOT_CONNECTED; its next connection
+  // takes the new size all the same.
   return graph->Reconnect(&output_);
 }
 

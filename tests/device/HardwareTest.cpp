@@ -68,6 +68,16 @@ TEST(HardwareTest, TunerFallsBackToModelFourAndRegionT) {
   EXPECT_EQ(capture.tuner()->model().readAddress, 0xC1);
   ASSERT_NE(capture.CreateTuner(0), nullptr);  // a code without a driver
   EXPECT_EQ(capture.identity().region, 'T');
+
+  // An EEPROM that cannot be read still leaves a (model 4) tuner.
+  auto silent = std::make_shared<FakeDevice>();
+  CaptureDeviceFilter mute(nullptr, DeviceFamily::kVistar);
+  ASSERT_TRUE(mute.BindFilter(silent));
+  mute.OnCreated();
+  ASSERT_TRUE(mute.InitialiseHardware());
+  ASSERT_NE(mute.tuner(), nullptr);
+  EXPECT_EQ(mute.tuner()->model().code, 4);
+  EXPECT_EQ(mute.identity().region, 'T');
 }
 
 // The Conexant remote: a pulse of GPIO words with bits 9-11 = 011.

@@ -119,6 +119,9 @@ TEST(TunerTest, StatusNeedsLockAndGivesTheReading) {
   EXPECT_FALSE(tuner.IsTvCentred());
   ASSERT_TRUE(tuner.SetTvFrequency(48250));
   EXPECT_EQ(bus.writes.back(), (std::vector<uint8_t>{0xC0, 0x05, 0x72, 0xCE, 0x01}));
+  // Model 4 has no FM: nothing is sent and the call says so.
+  EXPECT_FALSE(tuner.SetRadioFrequency(100000));
+  EXPECT_EQ(bus.writes.size(), 1u);
 }
 
 TEST(TunerTest, IdentityFromTheEeprom) {
