@@ -123,7 +123,10 @@ HRESULT Pin::Connect(Pin* receivePin, const MediaType* mt) {
   if (receivePin == nullptr) {
     return E_POINTER;
   }
-  std::lock_guard lock(lock_);
+  // Connection work runs on the graph's one thread and streaming threads
+  // read the peer without the lock, so the output end takes no lock here:
+  // holding it across the receiving filter's lock would order filter locks
+  // by connection direction, which intelligent connect tries both ways.
   if (connected_ != nullptr) {
     return VFW_E_ALREADY_CONNECTED;
   }

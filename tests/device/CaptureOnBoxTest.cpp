@@ -253,6 +253,7 @@ TEST_F(CaptureOnBoxTest, RemoteKeyFromAnotherProcessArrivesOnce) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   loop.SetTimer(window, 2, 10000);  // bounded: give up after 10 s
   loop.Run();
+  controller_->SetWindows(0, NotifyTarget{});  // the poller stops before the loop goes
   EXPECT_EQ(keys, std::vector<uintptr_t>{0x2A});
 }
 
