@@ -556,6 +556,13 @@ HRESULT FilterGraph::Run() {
 }
 
 HRESULT FilterGraph::Stop() {
+  // A running graph passes through pause, as the platform's does: filters
+  // that wind their stream down when they leave the running state (the
+  // time-shift filter drains the encoder into its recording) do so while
+  // the filters below them still take data.
+  if (state_ == FilterState::kRunning) {
+    Pause();
+  }
   HRESULT result = S_OK;
   for (const auto& f : DownstreamFirst()) {
     HRESULT hr = f->Stop();

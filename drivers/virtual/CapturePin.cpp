@@ -33,6 +33,9 @@ bool CapturePin::WaitForMediaTime(REFERENCE_TIME t) {
       continue;
     }
     if (owner_->state() != FilterState::kRunning) {
+      if (Interrupted()) {
+        return true;
+      }
       WaitUnlessStopped(kPollMs);
       continue;
     }

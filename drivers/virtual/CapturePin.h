@@ -20,9 +20,11 @@ class CapturePin : public SourcePin {
 
  protected:
   VirtualCaptureFilter& owner() const { return *owner_; }
-  // Waits until the sample at media time t may go. False when the pin is
-  // stopping.
+  // Waits until the sample at media time t may go, or until Interrupted()
+  // says the pin has something to do first. False when the pin is stopping.
   bool WaitForMediaTime(REFERENCE_TIME t);
+  // Checked while the filter is paused: true ends the wait early.
+  virtual bool Interrupted() const { return false; }
   // True when the stream is to end before media time t.
   bool PastLimit(REFERENCE_TIME t) const;
 

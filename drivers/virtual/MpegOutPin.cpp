@@ -157,6 +157,10 @@ void MpegOutPin::CloseStream(Phase next) {
   }
 }
 
+bool MpegOutPin::Interrupted() const {
+  return phase_ == Phase::kStreaming && owner().device().stopRequests() != stopsSeen_;
+}
+
 bool MpegOutPin::WaitForNextRun() {
   for (;;) {
     if (StopRequested()) {
@@ -205,6 +209,9 @@ HRESULT MpegOutPin::FillBuffer(MediaSample* sample) {
     }
     if (!WaitForMediaTime(t)) {
       return S_FALSE;
+    }
+    if (owner().device().stopRequests() != stopsSeen_) {
+      continue;  // stopped while waiting: close the stream first
     }
     if (!encoder_) {
       if (HRESULT hr = StartStream(); Failed(hr)) {

@@ -35,6 +35,9 @@ class MpegOutPin final : public CapturePin {
   void OnThreadStart() override;
   void OnThreadEnd() override;
   HRESULT FillBuffer(MediaSample* sample) override;
+  // A stop request that arrives while paused closes the stream at once, so
+  // the next Run starts a new one.
+  bool Interrupted() const override;
 
  private:
   enum class Phase { kStreaming, kStopped, kEnded };

@@ -125,6 +125,10 @@ TEST_F(CaptureOnBoxTest, EveryRecordFormatWritesAFileOfItsParameters) {
   };
   for (const Case& c : cases) {
     const std::string file = Record(Format(c.format));
+    // Stopping drains the encoder: the stream ends with its end code.
+    std::string tail = test::ReadFile(file);
+    ASSERT_GE(tail.size(), 4u);
+    EXPECT_EQ(tail.substr(tail.size() - 4), std::string("\0\0\x01\xB9", 4)) << c.format;
     Probe p = ProbeFile(file);
     EXPECT_EQ(p.container, "mpeg") << c.format;
     EXPECT_EQ(p.video, c.video) << c.format;
@@ -182,6 +186,11 @@ TEST_F(CaptureOnBoxTest, DecodedRecipesPullFromTheTimeShiftFilterWhileDumpRecord
     ASSERT_NE(timeShiftOut->ConnectedTo(), nullptr);
     EXPECT_EQ(timeShiftOut->ConnectedTo()->filter(), splitter.get());
     EXPECT_TRUE(WaitForFile(file, 128 * 1024)) << name;
+    // A pause and run goes on with a new stream, into the same file.
+    ASSERT_EQ(controller_->graph().SetState(CaptureGraph::kPaused), S_OK);
+    const auto paused = std::filesystem::file_size(file);
+    ASSERT_EQ(controller_->graph().SetState(CaptureGraph::kRunning), S_OK);
+    EXPECT_TRUE(WaitForFile(file, paused + 64 * 1024)) << name;
     controller_->StopMode();
     EXPECT_EQ(ProbeFile(file).video, mpeg1 ? AV_CODEC_ID_MPEG1VIDEO : AV_CODEC_ID_MPEG2VIDEO);
   }
