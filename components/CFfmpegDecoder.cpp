@@ -93,7 +93,9 @@ void CFfmpegDecoder::OutputBuffers(const MediaType& type, int32_t* count, int32_
     *size = LayoutOf(type).BufferSize();
   } else {
     *count = 8;
-    *size = std::max(16384, info_.sampleRate * outChannels_ * 2 / 4);  // a quarter second
+    // A quarter second.
+    *size = static_cast<int32_t>(
+        std::max<int64_t>(16384, int64_t{info_.sampleRate} * outChannels_ * 2 / 4));
   }
 }
 
@@ -280,7 +282,10 @@ HRESULT CFfmpegDecoder::DeliverSound(const AVFrame* frame) {
   if (!sound_ || !sound_->Convert(frame, &pcm_) || pcm_.empty()) {
     return S_OK;
   }
-  const int bytesPerSecond = info_.sampleRate * outChannels_ * 2;
+  const int64_t bytesPerSecond = int64_t{info_.sampleRate} * outChannels_ * 2;
+  if (bytesPerSecond <= 0) {
+    return S_OK;
+  }
   REFERENCE_TIME start = frame->best_effort_timestamp;
   const bool timed = start != AV_NOPTS_VALUE || haveNext_;
   if (start == AV_NOPTS_VALUE) {

@@ -80,7 +80,13 @@ HRESULT CMediaDetector::put_Filename(const std::string& path) {
   if (::access(path.c_str(), R_OK) != 0) {
     return HResultFromErrno(errno);
   }
-  if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) {
+  // A playlist posing as a video must not make us fetch anything but
+  // local files.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int opened = avformat_open_input(&format_, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
     return VFW_E_INVALID_FILE_FORMAT;
   }
   if (avformat_find_stream_info(format_, nullptr) < 0) {

@@ -228,8 +228,13 @@ bool VideoCodec(const MediaType& mt, CodecInfo* out) {
 
 bool AudioCodec(const MediaType& mt, CodecInfo* out) {
   WaveFormatEx wfx;
+  // Rates and channel counts come from the file: refuse what no sound can
+  // have, so sizes and times computed from them cannot overflow.
+  constexpr uint32_t kMaxSampleRate = 768000;
+  constexpr uint16_t kMaxChannels = 64;
   if (mt.formattype != FORMAT_WaveFormatEx || !mt.GetFormat(wfx) || wfx.nChannels == 0 ||
-      wfx.nSamplesPerSec == 0) {
+      wfx.nChannels > kMaxChannels || wfx.nSamplesPerSec == 0 ||
+      wfx.nSamplesPerSec > kMaxSampleRate) {
     return false;
   }
   out->sampleRate = static_cast<int>(wfx.nSamplesPerSec);

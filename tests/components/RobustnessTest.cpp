@@ -126,5 +126,36 @@ TEST(ForeignFileTest, TextNamedMpgIsRefused) {
   EXPECT_EQ(graph->RenderFile((dir.path() / "missing.mpg").string()), MakeResult(0x80070002));
 }
 
+// A WAVE header whose rate and channel count no sound can have: refused or
+// played to its end, never a crash (sizes and times from these overflow).
+TEST(ForeignFileTest, WaveWithAbsurdRateEndsCleanly) {
+  test::TempDir dir;
+  auto path = dir.path() / "absurd.wav";
+  std::vector<char> wav;
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      wav.push_back(static_cast<char>(v >> (8 * i)));
+    }
+  };
+  auto tag = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+  const uint32_t rate = 1u << 30;
+  tag("RIFF");
+  put(36 + 4096, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(2, 2);  // stereo
+  put(rate, 4);
+  put(rate * 4, 4);
+  put(4, 2);
+  put(16, 2);
+  tag("data");
+  put(4096, 4);
+  wav.resize(wav.size() + 4096, 0);
+  WriteAll(path, wav);
+  ExpectCleanOutcome(path, "absurd rate");
+}
+
 }  // namespace
 }  // namespace brisk
