@@ -5,7 +5,9 @@
 namespace brisk {
 namespace {
 
-constexpr unsigned kLatencyUs = 200000;
+// Sound written at its presentation time is heard this much later; short,
+// so picture and sound stay together.
+constexpr unsigned kLatencyUs = 50000;
 
 }  // namespace
 
@@ -56,6 +58,13 @@ bool AlsaOutput::Write(const uint8_t* data, int32_t bytes) {
     data += n * frameBytes_;
   }
   return true;
+}
+
+void AlsaOutput::Drop() {
+  if (pcm_ != nullptr) {
+    snd_pcm_drop(pcm_);
+    snd_pcm_prepare(pcm_);
+  }
 }
 
 void AlsaOutput::Close() {

@@ -19,6 +19,8 @@ class AlsaOutput {
   bool Open(int sampleRate, int channels, int bitsPerSample);
   // Blocks while the device's buffer is full; false when the device failed.
   bool Write(const uint8_t* data, int32_t bytes);
+  // Throws away what the device has not played yet (a seek or a flush).
+  void Drop();
   // Stops at once, dropping what is buffered.
   void Close();
   bool IsOpen() const { return pcm_ != nullptr; }

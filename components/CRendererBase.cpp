@@ -200,6 +200,9 @@ void CRendererBase::ReceiveEndOfStream() {
 }
 
 void CRendererBase::Flush(bool begin) {
+  if (begin) {
+    OnBeginFlush();
+  }
   {
     std::lock_guard lock(waitLock_);
     flushing_ = begin;

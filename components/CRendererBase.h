@@ -50,6 +50,8 @@ class CRendererBase : public BaseFilter {
   virtual void OnDisconnected() {}
   virtual HRESULT StartStreaming() { return S_OK; }
   virtual void StopStreaming() {}
+  // A flush begins: drop whatever the output still holds.
+  virtual void OnBeginFlush() {}
   // Presents a sample now (on the streaming thread).
   virtual void Render(const SamplePtr& sample) = 0;
 

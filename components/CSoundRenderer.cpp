@@ -35,6 +35,10 @@ void CSoundRenderer::StopStreaming() {
   output_.Close();
 }
 
+void CSoundRenderer::OnBeginFlush() {
+  output_.Drop();
+}
+
 void CSoundRenderer::Render(const SamplePtr& sample) {
   const int32_t length = sample->GetActualDataLength();
   if (output_.IsOpen() && !output_.Write(sample->data(), length)) {

@@ -20,6 +20,7 @@ class CSoundRenderer final : public CRendererBase, public IReferenceClock {
   HRESULT CheckInputType(const MediaType& mt) override;
   HRESULT StartStreaming() override;
   void StopStreaming() override;
+  void OnBeginFlush() override;
   void Render(const SamplePtr& sample) override;
 
   HRESULT GetTime(REFERENCE_TIME* time) override;
