@@ -561,7 +561,10 @@ HRESULT FilterGraph::Stop() {
   // time-shift filter drains the encoder into its recording) do so while
   // the filters below them still take data.
   if (state_ == FilterState::kRunning) {
-    Pause();
+    for (const auto& f : DownstreamFirst()) {
+      f->Pause();  // a filter that cannot pause is stopped below all the same
+    }
+    state_ = FilterState::kPaused;
   }
   HRESULT result = S_OK;
   for (const auto& f : DownstreamFirst()) {
