@@ -475,8 +475,13 @@ void CDemuxFilter::StreamMain() {
     }
   }
   av_packet_free(&packet);
+  // A read that failed is not the end of the file: the graph hears of it.
+  const bool readFailed = !stop_ && io_ && io_->readError();
   if (live_) {
     CloseContext();
+  }
+  if (readFailed) {
+    NotifyEvent(EC_ERRORABORT, MakeResult(0x8007001E), 0);  // read fault
   }
   if (!stop_) {
     EndAllStreams();
