@@ -283,7 +283,7 @@ bool CaptureController::StartMode(const RecordFormat& record) {
   StopMode();
   recipe->SetFormat(record);
   if (capture_ != nullptr) {
-    EncoderControl(capture_->filter()).ApplyRecordFormat(record, false);
+    Encoder().ApplyRecordFormat(record, false);
   }
   bool ok = recipe->IsReady() && recipe->AddFilters() && recipe->PrepareStill();
   if (ok && mode != 1 && recordFileName_.empty()) {
