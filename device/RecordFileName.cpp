@@ -19,7 +19,15 @@ std::string MakeRecordFileName(const std::string& folder, const std::string& for
   if (!path.empty() && path.back() != '/') {
     path += '/';
   }
-  return path + formatName + "_" + stamp + (mode == 9 ? ".avi" : ".mpg");
+  // A format name may hold characters a file name cannot ("/"): they
+  // become "_" so the recording still lands in the folder.
+  std::string name = formatName;
+  for (char& c : name) {
+    if (c == '/' || c == '\0') {
+      c = '_';
+    }
+  }
+  return path + name + "_" + stamp + (mode == 9 ? ".avi" : ".mpg");
 }
 
 }  // namespace brisk

@@ -6,8 +6,9 @@
 namespace brisk {
 
 // A recording's file name: folder + format name + "_" + local start time as
-// "%m%d_%H%M%S" + ".avi" for the MPEG-4 mode (9), ".mpg" otherwise. The
-// folder is created with its missing parents; empty when it cannot be.
+// "%m%d_%H%M%S" + ".avi" for the MPEG-4 mode (9), ".mpg" otherwise ("/"
+// in the format name becomes "_"). The folder is created with its missing
+// parents; empty when it cannot be.
 std::string MakeRecordFileName(const std::string& folder, const std::string& formatName, int mode,
                                std::time_t start);
 

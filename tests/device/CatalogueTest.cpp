@@ -158,6 +158,7 @@ TEST(RecordFileNameTest, FolderFormatTimeAndExtension) {
   EXPECT_EQ(MakeRecordFileName(folder, "DVD", 7, t), folder + "/DVD_0701_183000.mpg");
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_EQ(MakeRecordFileName(folder + "/", "MPEG4", 9, t), folder + "/MPEG4_0701_183000.avi");
+  EXPECT_EQ(MakeRecordFileName(folder, "TV/Night", 12, t), folder + "/TV_Night_0701_183000.mpg");
   EXPECT_EQ(MakeRecordFileName("/proc/no/such", "DVD", 7, t), "");
   unsetenv("TZ");
   tzset();
