@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace brisk {
@@ -109,12 +110,17 @@ bool SharedBoxState::KeyWaiting() {
 
 int SharedBoxState::PendingKeys() {
   NamedLockGuard guard(lock_, kLockTimeoutMs);
-  return guard.held() ? static_cast<int>(block_->keyCount) : 0;
+  return guard.held() ? static_cast<int>(std::min<uint32_t>(block_->keyCount, kKeyCapacity)) : 0;
 }
 
 std::optional<uint8_t> SharedBoxState::TakeKey() {
   NamedLockGuard guard(lock_, kLockTimeoutMs);
   if (!guard.held() || block_->keyCount == 0) {
+    return std::nullopt;
+  }
+  // Another program shares this memory: never trust its count blindly.
+  if (block_->keyCount > kKeyCapacity) {
+    block_->keyCount = 0;
     return std::nullopt;
   }
   uint8_t code = block_->keys[0];
