@@ -55,6 +55,22 @@ HRESULT BitLevelBus::GetByte(uint8_t* value) {
   return hr;
 }
 
+HRESULT BitLevelBus::SelectRegister(uint8_t address8, uint8_t subAddress) {
+  HRESULT hr = Condition(kStart);
+  if (Succeeded(hr)) {
+    hr = PutByte(address8 & 0xFE);
+  }
+  if (Succeeded(hr)) {
+    hr = PutByte(subAddress);
+  }
+  return hr;
+}
+
+HRESULT BitLevelBus::Finish(HRESULT hr) {
+  const HRESULT stop = Condition(kStop);  // the bus is released whatever happened
+  return Failed(hr) ? hr : stop;
+}
+
 HRESULT BitLevelBus::ReadByte(uint8_t address8, int32_t subAddress, uint8_t* out) {
   if (control_ == nullptr) {
     return E_FAIL;
@@ -66,19 +82,17 @@ HRESULT BitLevelBus::ReadByte(uint8_t address8, int32_t subAddress, uint8_t* out
     return E_INVALIDARG;
   }
   std::lock_guard lock(lock_);
-  HRESULT hr = Condition(kStart);
-  if (Succeeded(hr))
-    hr = PutByte(address8 & 0xFE);
-  if (Succeeded(hr))
-    hr = PutByte(static_cast<uint8_t>(subAddress));
-  if (Succeeded(hr))
+  HRESULT hr = SelectRegister(address8, static_cast<uint8_t>(subAddress));
+  if (Succeeded(hr)) {
     hr = Condition(kStart);
-  if (Succeeded(hr))
+  }
+  if (Succeeded(hr)) {
     hr = PutByte(address8 | 0x01);
-  if (Succeeded(hr))
+  }
+  if (Succeeded(hr)) {
     hr = GetByte(out);
-  HRESULT stop = Condition(kStop);
-  return Failed(hr) ? hr : stop;
+  }
+  return Finish(hr);
 }
 
 HRESULT BitLevelBus::WriteByte(uint8_t address8, int32_t subAddress, uint8_t value) {
@@ -89,15 +103,11 @@ HRESULT BitLevelBus::WriteByte(uint8_t address8, int32_t subAddress, uint8_t val
     return E_INVALIDARG;
   }
   std::lock_guard lock(lock_);
-  HRESULT hr = Condition(kStart);
-  if (Succeeded(hr))
-    hr = PutByte(address8 & 0xFE);
-  if (Succeeded(hr))
-    hr = PutByte(static_cast<uint8_t>(subAddress));
-  if (Succeeded(hr))
+  HRESULT hr = SelectRegister(address8, static_cast<uint8_t>(subAddress));
+  if (Succeeded(hr)) {
     hr = PutByte(value);
-  HRESULT stop = Condition(kStop);
-  return Failed(hr) ? hr : stop;
+  }
+  return Finish(hr);
 }
 
 HRESULT BitLevelBus::ReadBlock(uint8_t* buffer, int32_t length) {
@@ -113,16 +123,17 @@ HRESULT BitLevelBus::ReadBlock(uint8_t* buffer, int32_t length) {
   std::lock_guard lock(lock_);
   const uint64_t began = clock_.MonotonicMs();
   HRESULT hr = Condition(kStart);
-  if (Succeeded(hr))
+  if (Succeeded(hr)) {
     hr = PutByte(buffer[0] | 0x01);
+  }
   for (int32_t i = 1; i < length && Succeeded(hr); ++i) {
     hr = GetByte(&buffer[i]);
   }
-  HRESULT stop = Condition(kStop);
+  hr = Finish(hr);
   if (Succeeded(hr) && clock_.MonotonicMs() - began > kMsPerByte * static_cast<uint64_t>(length)) {
     return E_FAIL;  // the bus is too slow to trust
   }
-  return Failed(hr) ? hr : stop;
+  return hr;
 }
 
 HRESULT BitLevelBus::WriteBlock(uint8_t* buffer, int32_t length) {
@@ -137,13 +148,13 @@ HRESULT BitLevelBus::WriteBlock(uint8_t* buffer, int32_t length) {
   }
   std::lock_guard lock(lock_);
   HRESULT hr = Condition(kStart);
-  if (Succeeded(hr))
+  if (Succeeded(hr)) {
     hr = PutByte(buffer[0] & 0xFE);
+  }
   for (int32_t i = 1; i < length && Succeeded(hr); ++i) {
     hr = PutByte(buffer[i]);
   }
-  HRESULT stop = Condition(kStop);
-  return Failed(hr) ? hr : stop;
+  return Finish(hr);
 }
 
 }  // namespace brisk

@@ -51,6 +51,10 @@ class BitLevelBus final : public I2cBus {
   HRESULT Condition(uint32_t which) { return Control(4, 120, which, nullptr); }
   HRESULT PutByte(uint8_t value);
   HRESULT GetByte(uint8_t* value);
+  // Start, the address for writing, the sub-address.
+  HRESULT SelectRegister(uint8_t address8, uint8_t subAddress);
+  // Stop; the first failure of the sequence wins.
+  HRESULT Finish(HRESULT hr);
 
   Clock& clock_;
   std::mutex lock_;

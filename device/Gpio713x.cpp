@@ -21,14 +21,18 @@ HRESULT Gpio713x::GpioWriteWait(uint32_t value, uint32_t mode, uint32_t ms) {
     return E_FAIL;
   }
   HRESULT hr = bus_.WriteChipRegister(kControl, mode);
-  if (Succeeded(hr))
+  if (Succeeded(hr)) {
     hr = bus_.WriteChipRegister(kControl, mode | kLatch);
-  if (Succeeded(hr))
+  }
+  if (Succeeded(hr)) {
     hr = bus_.WriteChipRegister(kData, value);
-  if (Succeeded(hr) && ms > 0)
+  }
+  if (Succeeded(hr) && ms > 0) {
     clock_.SleepMs(ms);
-  if (Succeeded(hr))
+  }
+  if (Succeeded(hr)) {
     hr = bus_.WriteChipRegister(kControl, kLatch | kIdle);
+  }
   return hr;
 }
 
@@ -38,10 +42,12 @@ HRESULT Gpio713x::GpioRead(uint32_t* value) {
     return E_FAIL;
   }
   HRESULT hr = bus_.WriteChipRegister(kControl, kIdle);
-  if (Succeeded(hr))
+  if (Succeeded(hr)) {
     hr = bus_.WriteChipRegister(kControl, kLatch | kIdle);
-  if (Succeeded(hr))
+  }
+  if (Succeeded(hr)) {
     hr = bus_.ReadChipRegister(kData, value);
+  }
   return hr;
 }
 

@@ -34,10 +34,12 @@ TEST(DevicePropertyBusTest, ChecksArgumentsBeforeTouchingTheDevice) {
 TEST(DevicePropertyBusTest, LayoutsOfTheByteAndBlockProperties) {
   FakeDevice device;
   device.onGet = [](const Guid&, uint32_t id, const test::Exchange&, uint8_t* data) {
-    if (id == 2)
+    if (id == 2) {
       data[32] = 0x5A;
-    if (id == 6)
+    }
+    if (id == 6) {
       data[25] = 0x77;
+    }
     return S_OK;
   };
   DevicePropertyBus bus;
@@ -150,8 +152,9 @@ class BitBusDevice : public BaseFilter, public IKsDeviceControl {
     if (flags == 2) {
       log.push_back(id == 4 ? (value == 1 ? "S" : "P")
                             : (value & 0x200 ? "R" : "W" + std::to_string(value & 0xFF)));
-      if (clock_ != nullptr)
+      if (clock_ != nullptr) {
         clock_->Advance(150);
+      }
       result_ = value & 0x200 ? 0x99 : 1;
     } else {
       std::memcpy(b + 24, &result_, 4);

@@ -17,8 +17,9 @@ TEST(HardwareTest, PrefilterBlockGoesOutWholeAndComesBack) {
   FakeDevice device;
   std::vector<uint8_t> stored;
   device.onSet = [&](const Guid&, uint32_t id, const test::Exchange& e) {
-    if (id == 42)
+    if (id == 42) {
       stored = e.data;
+    }
     return S_OK;
   };
   device.onGet = [&](const Guid&, uint32_t, const test::Exchange&, uint8_t* data) {
@@ -43,11 +44,13 @@ class IdentityDevice : public FakeDevice {
  public:
   IdentityDevice() {
     onGet = [](const Guid&, uint32_t id, const test::Exchange& e, uint8_t* data) {
-      if (id != 2)
+      if (id != 2) {
         return E_FAIL;
+      }
       const uint8_t address = e.data[24];
-      if ((address & 0xFE) != 0xA0)
+      if ((address & 0xFE) != 0xA0) {
         return E_FAIL;
+      }
       data[32] = e.data[28] == 0x20 ? 'Z' : 0x00;  // an unknown region, model 0
       return S_OK;
     };
@@ -87,11 +90,13 @@ TEST(HardwareTest, ConexantRemoteKeyIsTheLastPulseWordInverted) {
   std::deque<uint32_t> words = {0x00AB0600, 0x00CD0600, 0x00000000};
   std::vector<uint32_t> gpioWrites;
   device->onGet = [&](const Guid&, uint32_t id, const test::Exchange&, uint8_t* data) {
-    if (id != 4)
+    if (id != 4) {
       return E_FAIL;
+    }
     uint32_t word = words.empty() ? 0x3000 : words.front();
-    if (!words.empty())
+    if (!words.empty()) {
       words.pop_front();
+    }
     std::memcpy(data + 28, &word, 4);
     return S_OK;
   };

@@ -84,8 +84,9 @@ class FakeMixers : public MixerBackend {
   explicit FakeMixers(std::vector<std::string> cards) : cards_(std::move(cards)) {}
   std::vector<std::string> Cards() override { return cards_; }
   bool GetVolume(int card, uint32_t* v) override {
-    if (card == noControl)
+    if (card == noControl) {
       return false;
+    }
     *v = volume[card];
     return true;
   }

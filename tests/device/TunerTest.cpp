@@ -24,16 +24,18 @@ class MemoryBus : public I2cBus {
   HRESULT Attach(BaseFilter*) override { return S_OK; }
   HRESULT SetByte(uint8_t) override { return S_OK; }
   HRESULT ReadByte(uint8_t a, int32_t sub, uint8_t* out) override {
-    if (failReads)
+    if (failReads) {
       return E_FAIL;
+    }
     auto it = bytes.find({a, sub});
     *out = it != bytes.end() ? it->second : 0;
     return S_OK;
   }
   HRESULT WriteByte(uint8_t, int32_t, uint8_t) override { return S_OK; }
   HRESULT ReadBlock(uint8_t* b, int32_t length) override {
-    if (!answering.contains(b[0] | 1) || failReads)
+    if (!answering.contains(b[0] | 1) || failReads) {
       return E_FAIL;
+    }
     for (int i = 1; i < length; ++i)
       b[i] = status;
     return S_OK;
