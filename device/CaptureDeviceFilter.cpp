@@ -102,7 +102,7 @@ TunerDriver* CaptureDeviceFilter::CreateTuner(int modelCode) {
   if (!bus_) {
     return nullptr;
   }
-  TunerModelSpec model;
+  TunerModelParams model;
   if (!FindTunerModel(modelCode, &model)) {
     FindTunerModel(4, &model);
     identity_.region = 'T';

@@ -65,7 +65,7 @@ void TunerDriver::FrequencyRange(int32_t* minFreq, int32_t* maxFreq) const {
   *maxFreq = model_.maxFreq;
 }
 
-bool AssignTunerAddresses(const std::vector<uint8_t>& answering, TunerModelSpec* model) {
+bool AssignTunerAddresses(const std::vector<uint8_t>& answering, TunerModelParams* model) {
   if (answering.empty()) {
     model->readAddress = 0xC1;
     model->writeAddress = 0xC0;

@@ -11,7 +11,7 @@ namespace brisk {
 // A PLL tuner on a card's I2C bus.
 class TunerDriver {
  public:
-  TunerDriver(const TunerModelSpec& model, I2cBus* bus) : model_(model), bus_(bus) {}
+  TunerDriver(const TunerModelParams& model, I2cBus* bus) : model_(model), bus_(bus) {}
 
   // One 5-byte write: address, divider high and low, control, band.
   bool SetTvFrequency(int32_t kHz);
@@ -28,20 +28,20 @@ class TunerDriver {
   std::vector<uint8_t> TvBytes(int32_t kHz) const;
   std::vector<uint8_t> RadioBytes(int32_t kHz) const;
 
-  const TunerModelSpec& model() const { return model_; }
-  TunerModelSpec& model() { return model_; }
+  const TunerModelParams& model() const { return model_; }
+  TunerModelParams& model() { return model_; }
 
  private:
   bool Write(std::vector<uint8_t> bytes);
 
-  TunerModelSpec model_;
+  TunerModelParams model_;
   I2cBus* bus_;
 };
 
 // Sets the model's read and write addresses from the addresses that
 // answered on the bus (the EEPROM's two already struck out). False when
 // none was left (the defaults 0xC1 / 0xC0 are set then).
-bool AssignTunerAddresses(const std::vector<uint8_t>& answering, TunerModelSpec* model);
+bool AssignTunerAddresses(const std::vector<uint8_t>& answering, TunerModelParams* model);
 
 // The 8-bit addresses 0 to 255 that answer on the bus, without the EEPROM's.
 std::vector<uint8_t> ScanBus(I2cBus* bus, uint8_t eepromAddress);

@@ -98,12 +98,12 @@ const std::map<int, const char*> kNames = {
 
 }  // namespace
 
-bool FindTunerModel(int code, TunerModelSpec* out) {
+bool FindTunerModel(int code, TunerModelParams* out) {
   for (const Row& r : kRows) {
     if (r.code != code) {
       continue;
     }
-    TunerModelSpec m;
+    TunerModelParams m;
     m.code = r.code;
     m.minFreq = r.min;
     m.maxFreq = r.max;

@@ -7,7 +7,7 @@
 namespace brisk {
 
 // The parameters of one PLL tuner model (frequencies in kHz).
-struct TunerModelSpec {
+struct TunerModelParams {
   int code = 0;
   int32_t minFreq = 48250;
   int32_t maxFreq = 863250;
@@ -37,7 +37,7 @@ struct TunerModelSpec {
 
 // The model with that code, or false when the code has no driver (0 and
 // unknown codes).
-bool FindTunerModel(int code, TunerModelSpec* out);
+bool FindTunerModel(int code, TunerModelParams* out);
 // The model's name in the tuner model table ("TCL2002MI_3"), or empty.
 std::string TunerModelName(int code);
 

@@ -24,7 +24,7 @@ class GrabberTest : public ::testing::Test {
     RegisterComponents(registry_);
     graph_ = FilterGraph::Create(registry_);
     graph_->SetSyncSource(nullptr);
-    test::MediaSpec wanted;
+    test::MediaRecipe wanted;
     wanted.kind = test::MediaKind::kAviMpeg4;
     path_ = dir_.path() / "clip.avi";
     EXPECT_TRUE(test::MakeMedia(path_, wanted));

@@ -109,7 +109,7 @@ TEST(LiveStreamTest, TimeShiftedStreamDecodesToPictures) {
   ASSERT_EQ(Query<IMediaSeeking>(splitter)->GetCapabilities(&caps), S_OK);
   EXPECT_EQ(caps, 0u);
 
-  test::MediaSpec wanted;
+  test::MediaRecipe wanted;
   wanted.width = 352;
   wanted.height = 480;
   wanted.frames = 100;

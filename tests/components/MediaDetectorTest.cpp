@@ -26,7 +26,7 @@ class MediaDetectorTest : public ::testing::TestWithParam<MediaKind> {};
 
 TEST_P(MediaDetectorTest, WritesTheFirstPictureAsABitmapFile) {
   test::TempDir dir;
-  test::MediaSpec wanted;
+  test::MediaRecipe wanted;
   wanted.kind = GetParam();
   wanted.frames = 10;
   const auto video = dir.path() / "Clip.MPG";
@@ -108,7 +108,7 @@ TEST(MediaDetectorErrorsTest, FilesWithoutPicturesFailCleanly) {
   std::ofstream(dir.path() / "notes.mpg") << "plain text, no pictures here\n";
   EXPECT_TRUE(Failed(detector->put_Filename((dir.path() / "notes.mpg").string())));
 
-  test::MediaSpec wanted;
+  test::MediaRecipe wanted;
   wanted.kind = MediaKind::kWav;
   ASSERT_TRUE(test::MakeMedia(dir.path() / "tone.wav", wanted));
   ASSERT_EQ(detector->put_Filename((dir.path() / "tone.wav").string()), S_OK);

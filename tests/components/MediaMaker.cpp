@@ -131,7 +131,7 @@ void Paint(AVFrame* picture, int n) {
   }
 }
 
-bool Open(Output& out, const MediaSpec& wanted, const char* path) {
+bool Open(Output& out, const MediaRecipe& wanted, const char* path) {
   if (out.memory != nullptr) {
     if (avformat_alloc_output_context2(&out.format, nullptr, MuxerOf(wanted.kind), nullptr) < 0) {
       return false;
@@ -216,7 +216,7 @@ bool FillSound(AVFrame* sound, int64_t first) {
   return true;
 }
 
-bool Encode(Output& out, const MediaSpec& wanted) {
+bool Encode(Output& out, const MediaRecipe& wanted) {
   AVFrame* picture = av_frame_alloc();
   AVFrame* sound = av_frame_alloc();
   bool ok = true;
@@ -283,7 +283,7 @@ class QuietFfmpeg {
   int level_;
 };
 
-bool MakeMedia(const std::filesystem::path& path, const MediaSpec& wanted) {
+bool MakeMedia(const std::filesystem::path& path, const MediaRecipe& wanted) {
   QuietFfmpeg quiet;
   Output out;
   bool ok = Open(out, wanted, path.c_str()) && Encode(out, wanted);
@@ -293,12 +293,12 @@ bool MakeMedia(const std::filesystem::path& path, const MediaSpec& wanted) {
   return ok;
 }
 
-std::string MakeProgramStreamBytes(const MediaSpec& wanted) {
+std::string MakeProgramStreamBytes(const MediaRecipe& wanted) {
   QuietFfmpeg quiet;
   std::string bytes;
   Output out;
   out.memory = &bytes;
-  MediaSpec program = wanted;
+  MediaRecipe program = wanted;
   program.kind = MediaKind::kMpeg2Program;
   if (!Open(out, program, nullptr) || !Encode(out, program)) {
     return {};

@@ -19,7 +19,7 @@ enum class MediaKind {
   kWma,             // Windows Media audio in ASF
 };
 
-struct MediaSpec {
+struct MediaRecipe {
   MediaKind kind = MediaKind::kMpeg1System;
   int width = 160;
   int height = 120;
@@ -32,8 +32,8 @@ struct MediaSpec {
 
 int LumaOfFrame(int n);
 // Writes the file; false (with a message on stderr) when FFmpeg fails.
-bool MakeMedia(const std::filesystem::path& path, const MediaSpec& wanted);
+bool MakeMedia(const std::filesystem::path& path, const MediaRecipe& wanted);
 // The elementary bytes of an MPEG-2 program stream (no file), for live tests.
-std::string MakeProgramStreamBytes(const MediaSpec& wanted);
+std::string MakeProgramStreamBytes(const MediaRecipe& wanted);
 
 }  // namespace brisk::test

@@ -16,7 +16,7 @@ namespace brisk {
 namespace {
 
 using test::MediaKind;
-using test::MediaSpec;
+using test::MediaRecipe;
 
 struct FileCase {
   const char* name;
@@ -53,7 +53,7 @@ class MediaFiles {
  private:
   MediaFiles() {
     for (const FileCase& c : kFiles) {
-      MediaSpec wanted;
+      MediaRecipe wanted;
       wanted.kind = c.kind;
       wanted.frames = kFrames;
       wanted.width = kWidth;

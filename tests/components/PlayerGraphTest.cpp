@@ -47,7 +47,7 @@ class PlayerGraphTest : public ::testing::TestWithParam<KindCase> {};
 TEST_P(PlayerGraphTest, KindFiltersRenderAndPresentOnTheClock) {
   const KindCase& c = GetParam();
   test::TempDir dir;
-  test::MediaSpec wanted;
+  test::MediaRecipe wanted;
   wanted.kind = c.kind;
   const auto path = dir.path() / "clip.mpg";
   ASSERT_TRUE(test::MakeMedia(path, wanted));

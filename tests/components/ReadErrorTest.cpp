@@ -93,7 +93,7 @@ class FailingSource : public BaseFilter, public IFileSourceFilter {
 };
 
 TEST(ReadErrorTest, AFailingReadAbortsPlaybackWithAnError) {
-  test::MediaSpec wanted;
+  test::MediaRecipe wanted;
   wanted.frames = 50;
   const std::string stream = test::MakeProgramStreamBytes(wanted);
   ASSERT_GT(stream.size(), 40000u);

@@ -53,7 +53,7 @@ void ExpectCleanOutcome(const std::filesystem::path& path, const std::string& wh
 class RobustnessTest : public ::testing::TestWithParam<MediaKind> {
  protected:
   void SetUp() override {
-    test::MediaSpec wanted;
+    test::MediaRecipe wanted;
     wanted.kind = GetParam();
     wanted.frames = 15;
     ASSERT_TRUE(test::MakeMedia(dir_.path() / "good.bin", wanted));

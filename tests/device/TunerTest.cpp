@@ -48,8 +48,8 @@ class MemoryBus : public I2cBus {
   bool Probe(uint8_t a) override { return answering.contains(a); }
 };
 
-TunerModelSpec Model(int code) {
-  TunerModelSpec m;
+TunerModelParams Model(int code) {
+  TunerModelParams m;
   EXPECT_TRUE(FindTunerModel(code, &m));
   return m;
 }
@@ -95,7 +95,7 @@ TEST(TunerTest, AddressSearchByNumberOfAnsweringDevices) {
       {{0x42, 0x61, 0x62}, true, 0x61, 0x60},
   };
   for (const Case& c : cases) {
-    TunerModelSpec m = Model(4);
+    TunerModelParams m = Model(4);
     EXPECT_EQ(AssignTunerAddresses(c.answering, &m), c.found);
     EXPECT_EQ(m.readAddress, c.read);
     EXPECT_EQ(m.writeAddress, c.write);
