@@ -1,12 +1,15 @@
 #include "platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace brisk {
@@ -48,17 +51,73 @@ std::string ResolveTarget(const std::string& path) {
   return result;
 }
 
+// An existing target that its owner made read-only (or that we may not
+// write) is left alone rather than replaced by the rename.
+bool IsReadOnly(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    return false;
+  }
+  return (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
+}
+
+bool ProcessIsGone(pid_t pid) {
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Temporary files are named "<file>.tmp-<pid>-XXXXXX" and stay locked by
+// their writer while it writes. A save removes the ones whose writer died
+// (killed during an earlier save); a live writer's file is locked or names
+// a running process and is left alone.
+void RemoveDeadTemporaries(const std::string& target) {
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.substr(0, prefix.size()) != prefix) {
+      continue;
+    }
+    char* end = nullptr;
+    std::string rest(name.substr(prefix.size()));
+    long pid = std::strtol(rest.c_str(), &end, 10);
+    if (end == rest.c_str() || *end != '-' || pid == ::getpid() ||
+        !ProcessIsGone(static_cast<pid_t>(pid))) {
+      continue;
+    }
+    std::string path = (slash == std::string::npos ? "" : folder) + std::string(name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+      continue;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view data) {
   const std::string target = ResolveTarget(path);
-  std::string pattern = target + ".tmp-XXXXXX";
+  if (IsReadOnly(target)) {
+    return AtomicWriteResult::kCannotCreate;
+  }
+  RemoveDeadTemporaries(target);
+  std::string pattern = target + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     return AtomicWriteResult::kCannotCreate;
   }
+  ::flock(fd, LOCK_EX);
   // A write past a file-size limit must fail with an error, not kill us.
   std::signal(SIGXFSZ, SIG_IGN);
   bool ok = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;

@@ -89,6 +89,10 @@ void IniFile::Parse(std::string_view text) {
 std::string IniFile::Serialize() const {
   std::string text;
   for (const IniSection& section : sections_) {
+    // A name with a line break would read back as something else.
+    if (!IsWritableSectionName(section.name())) {
+      continue;
+    }
     text += '[';
     text += section.name();
     text += "]\r\n";

@@ -1,9 +1,11 @@
 #include "platform/IniSection.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <limits>
 
 namespace brisk {
 namespace {
@@ -182,19 +184,36 @@ bool IniSection::GetTime(std::string_view key, std::time_t& out) const {
     }
     start = comma + 1;
   }
+  // Years and months are folded in 64 bits, so no field can overflow; a
+  // time that the calendar functions cannot represent is refused.
+  int64_t month = int64_t{fields[1]} - 1;
+  int64_t year = int64_t{fields[0]} + (month >= 0 ? month / 12 : (month - 11) / 12);
+  month -= (year - fields[0]) * 12;
+  int64_t tmYear = year - 1900;
+  if (tmYear < std::numeric_limits<int>::min() || tmYear > std::numeric_limits<int>::max()) {
+    return false;
+  }
   std::tm local{};
-  local.tm_year = fields[0] - 1900;
-  local.tm_mon = fields[1] - 1;
+  local.tm_year = static_cast<int>(tmYear);
+  local.tm_mon = static_cast<int>(month);
   local.tm_mday = fields[2];
   local.tm_hour = fields[3];
   local.tm_min = fields[4];
   local.tm_sec = fields[5];
   local.tm_isdst = -1;
-  out = std::mktime(&local);
+  errno = 0;
+  std::time_t t = std::mktime(&local);
+  if (t == static_cast<std::time_t>(-1) && errno != 0) {
+    return false;
+  }
+  out = t;
   return true;
 }
 
 bool IniSection::SetString(std::string_view key, std::string_view text) {
+  if (!IsWritableKey(key) || text.find_first_of("\r\n") != std::string_view::npos) {
+    return false;
+  }
   for (IniEntry& entry : entries_) {
     if (TrimTrailingSpaces(entry.key) == key) {
       entry.value = text;
@@ -219,6 +238,15 @@ bool IniSection::SetStringList(std::string_view key, const std::vector<std::stri
     joined += list[i];
   }
   return SetString(key, joined);
+}
+
+bool IsWritableKey(std::string_view key) {
+  return !(!key.empty() && (key.front() == '/' || key.front() == '[')) &&
+         key.find_first_of("=\r\n") == std::string_view::npos;
+}
+
+bool IsWritableSectionName(std::string_view name) {
+  return name.find_first_of("\r\n") == std::string_view::npos;
 }
 
 }  // namespace brisk

@@ -55,4 +55,10 @@ class IniSection {
 int ParseIniInt(std::string_view text);
 double ParseIniDouble(std::string_view text);
 
+// What the file can hold and read back: a key must not start a comment or a
+// header ("/", "["), nor hold "=" or a line break; a section name must not
+// hold a line break.
+bool IsWritableKey(std::string_view key);
+bool IsWritableSectionName(std::string_view name);
+
 }  // namespace brisk

@@ -54,9 +54,10 @@ bool ManualResetEvent::Wait(uint32_t timeoutMs) {
   return WaitAny({this}, timeoutMs) == 0;
 }
 
-void ManualResetEvent::AddWaiter(const std::shared_ptr<Waiter>& waiter) {
+uint64_t ManualResetEvent::AddWaiter(const std::shared_ptr<Waiter>& waiter) {
   std::lock_guard lock(mutex_);
   waiters_.push_back(waiter);
+  return generation_;
 }
 
 void ManualResetEvent::RemoveWaiter(const std::shared_ptr<Waiter>& waiter) {
@@ -68,8 +69,9 @@ int ManualResetEvent::WaitAny(std::initializer_list<ManualResetEvent*> events, u
   auto waiter = std::make_shared<Waiter>();
   std::vector<uint64_t> seen;
   for (ManualResetEvent* e : events) {
-    e->AddWaiter(waiter);
-    seen.push_back(e->generation());
+    // The generation is read in the same hold that adds the waiter: a Set
+    // and Reset in between would otherwise go unseen.
+    seen.push_back(e->AddWaiter(waiter));
   }
   // Set now, or set (and perhaps reset) since the wait began.
   auto firstSet = [&] {

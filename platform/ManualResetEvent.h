@@ -37,7 +37,8 @@ class ManualResetEvent {
     std::mutex mutex;
     std::condition_variable wake;
   };
-  void AddWaiter(const std::shared_ptr<Waiter>& waiter);
+  // Returns the generation at the moment the waiter joined.
+  uint64_t AddWaiter(const std::shared_ptr<Waiter>& waiter);
   void RemoveWaiter(const std::shared_ptr<Waiter>& waiter);
 
   mutable std::mutex mutex_;

@@ -200,5 +200,65 @@ TEST(IniFileTest, SaveKeepsFilePermissionsAndSymlink) {
   EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
 }
 
+// A file the user made read-only is not replaced behind their back.
+TEST(IniFileTest, ReadOnlyTargetIsRefusedAndLeftAlone) {
+  TempDir dir;
+  const std::string path = dir.File("Settings.ini");
+  WriteFile(path, "[Old]\r\n");
+  std::filesystem::permissions(path, std::filesystem::perms(0444));
+  IniFile file(path);
+  file.GetSection("New").SetInt("k", 1);
+  EXPECT_FALSE(file.Save());
+  EXPECT_EQ(file.ErrorText(), "Unable to open ini File!");
+  EXPECT_EQ(ReadFile(path), "[Old]\r\n");
+}
+
+// Temporary files of writers killed during a save are cleared by the next
+// save; one named after a live process is not touched.
+TEST(IniFileTest, NextSaveRemovesTemporariesOfDeadWriters) {
+  TempDir dir;
+  const std::string path = dir.File("Settings.ini");
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) {
+    _exit(0);
+  }
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string deadTemp = path + ".tmp-" + std::to_string(dead) + "-a1b2c3";
+  const std::string liveTemp = path + ".tmp-1-d4e5f6";  // pid 1 always runs
+  const std::string other = dir.File("Other.ini.tmp-" + std::to_string(dead) + "-x");
+  for (const std::string& p : {deadTemp, liveTemp, other}) {
+    WriteFile(p, "half");
+  }
+
+  IniFile file(path);
+  file.GetSection("S").SetInt("k", 1);
+  ASSERT_TRUE(file.Save());
+  EXPECT_FALSE(std::filesystem::exists(deadTemp));
+  EXPECT_TRUE(std::filesystem::exists(liveTemp));
+  EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// Keys, values and section names that would read back as something else are
+// refused instead of written.
+TEST(IniFileTest, UnreadableNamesAreNotWritten) {
+  IniFile file;
+  IniSection& s = file.GetSection("S");
+  for (const char* key : {"/comment", "[head", "a=b", "line\nbreak", "cr\r"}) {
+    EXPECT_FALSE(s.SetString(key, "v")) << key;
+  }
+  EXPECT_FALSE(s.SetString("k", "two\r\nlines"));
+  EXPECT_TRUE(s.SetString("k;x", "v;comment"));
+  file.GetSection("Bad\nName").SetInt("k", 1);
+
+  IniFile back;
+  back.Parse(file.Serialize());
+  ASSERT_EQ(SectionNames(back), std::vector<std::string>{"S"});
+  std::string value;
+  ASSERT_TRUE(back.GetString("S", "k;x", value));
+  EXPECT_EQ(value, "v");
+  EXPECT_EQ(back.sections()[0].entries().size(), 1u);
+}
+
 }  // namespace
 }  // namespace brisk

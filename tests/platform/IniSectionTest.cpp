@@ -194,6 +194,12 @@ TEST_F(IniTimeTest, ReadsSixCommaSeparatedFieldsAsLocalTime) {
       {"2004,07,01", true, Local(2004, 7, 1, 0, 0, 0)},
       {"2004,1,15,3,4,5;x", true, Local(2004, 1, 15, 3, 4, 5)},
       {"1,2,3", false, 0},
+      // Out-of-range fields fold into the next larger unit instead of
+      // overflowing; times the calendar cannot hold are refused.
+      {"2004,13,1,0,0,0", true, Local(2005, 1, 1, 0, 0, 0)},
+      {"2004,-23,1", true, Local(2002, 1, 1, 0, 0, 0)},
+      {"-9999999999,1,1,0,0,0", false, 0},
+      {"2147483647,2147483647,1", false, 0},
   };
   for (const Case& c : cases) {
     IniSection s("S");
