@@ -40,7 +40,9 @@ function(brisk_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main brisk_warnings)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "BRISK_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "BRISK_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+               # No test may ever power the machine off.
+               ENVIRONMENT_MODIFICATION "BRISK_POWEROFF=set:dry-run")
 endfunction()
 
 # brisk_bench(name SOURCES ... [DEPS ...])

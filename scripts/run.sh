@@ -3,6 +3,8 @@
 # complete runnable piece of the suite on the virtual capture device.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A trial run never powers the machine off: a request is only logged.
+export BRISK_POWEROFF=dry-run
 scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISK_TESTS=OFF >/dev/null
 cmake --build build/release

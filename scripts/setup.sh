@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libjpeg62-turbo-dev libasound2-dev
+  nlohmann-json3-dev libsystemd-dev
 )
 
 missing=()

@@ -4,6 +4,8 @@
 # Extra arguments go to ctest, e.g.: scripts/test.sh -R IniFile
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# No test may ever power the machine off.
+export BRISK_POWEROFF=dry-run
 scripts/setup.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISK_SANITIZE=ON >/dev/null
 cmake --build build/test
