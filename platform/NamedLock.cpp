@@ -34,17 +34,34 @@ std::map<std::string, std::weak_ptr<NamedLock::Shared>>& Registry() {
   return registry;
 }
 
+// True when dir is (now) a folder of ours that no one else can enter.
+bool IsPrivateFolder(const std::string& dir) {
+  ::mkdir(dir.c_str(), 0700);
+  struct stat info {};
+  if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
+    return false;
+  }
+  return (info.st_mode & 077) == 0 || ::chmod(dir.c_str(), 0700) == 0;
+}
+
 }  // namespace
 
 std::string RuntimeDirectory() {
-  std::string dir;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
-    dir = std::string(runtime) + "/brisk";
-  } else {
-    dir = "/tmp/brisk-" + std::to_string(::getuid());
+    const std::string dir = std::string(runtime) + "/brisk";
+    IsPrivateFolder(dir);
+    return dir;
   }
-  ::mkdir(dir.c_str(), 0700);
-  return dir;
+  // In the shared /tmp another user may have taken the name first: then the
+  // next of a few fixed names is used, the same for every process of the user.
+  const std::string base = "/tmp/brisk-" + std::to_string(::getuid());
+  for (int i = 0; i < 10; ++i) {
+    const std::string dir = i == 0 ? base : base + "." + std::to_string(i);
+    if (IsPrivateFolder(dir)) {
+      return dir;
+    }
+  }
+  return base;
 }
 
 std::string NamedLock::PathFor(const std::string& name) {
