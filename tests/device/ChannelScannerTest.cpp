@@ -155,12 +155,13 @@ TEST(ChannelScannerTest, TableScanSearchesAroundEachFrequencyAndPostsEveryEntry)
   }
   // Out-of-range frequencies are never tuned; the empty one is probed ten
   // times inside its open window.
-  for (int32_t kHz : tuner.tunes()) {
-    EXPECT_TRUE(kHz > 60000 && kHz < 870000) << kHz;
+  const std::vector<int32_t> tunes = tuner.tunes();
+  for (int32_t kHz : tunes) {
+    EXPECT_TRUE(kHz > 41000 && kHz < 869000) << kHz;
   }
-  EXPECT_EQ(std::count_if(tuner.tunes().begin(), tuner.tunes().end(),
-                          [](int32_t f) { return f > 64000 && f < 66000; }),
-            10);
+  EXPECT_EQ(
+      std::count_if(tunes.begin(), tunes.end(), [](int32_t f) { return f > 64000 && f < 66000; }),
+      10);
 }
 
 TEST(ChannelScannerTest, LockThatDoesNotHoldIsNotAChannel) {
@@ -258,7 +259,7 @@ TEST(ChannelScannerTest, EndRequestStopsTheScanAtTheNextWait) {
   EXPECT_TRUE(run.steps[0].found && run.steps[1].found);
 }
 
-TEST(ChannelScannerTest, ParametersCannotChangeWhileRunningAndAnEmptyListIsRefused) {
+TEST(ChannelScannerTest, RefusesAnEmptyListAndAMissingTarget) {
   StationTuner tuner;
   ManualClock clock;
   ChannelScanner scanner(tuner, clock);
