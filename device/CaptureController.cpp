@@ -1,5 +1,10 @@
 #include "device/CaptureController.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
 #include "components/ComponentInterfaces.h"
 #include "device/CrossbarFilter.h"
 #include "device/DebugText.h"
@@ -281,21 +286,26 @@ bool CaptureController::StartMode(const RecordFormat& record) {
     return false;
   }
   StopMode();
+  lastStartResult_ = E_FAIL;
   recipe->SetFormat(record);
   if (capture_ != nullptr) {
     Encoder().ApplyRecordFormat(record, false);
   }
   bool ok = recipe->IsReady() && recipe->AddFilters() && recipe->PrepareStill();
+  bool claimedFile = false;
   if (ok && mode != 1 && recordFileName_.empty()) {
-    recordFileName_ = MakeRecordFileName(recordFolder_, record.FormatName, mode,
-                                         now_ ? now_() : std::time(nullptr));
-    ok = !recordFileName_.empty();
+    const std::string name = MakeRecordFileName(recordFolder_, record.FormatName, mode,
+                                                now_ ? now_() : std::time(nullptr));
+    recordFileName_ = name.empty() ? name : CreateUniqueFile(name);
+    claimedFile = !recordFileName_.empty();
+    ok = claimedFile;
   }
   ok = ok && recipe->SetFileName(recordFileName_) && recipe->Connect();
   if (ok) {
     PlaceVideo();
     graph_.SetMessageDrain(notify_.window);
-    ok = Succeeded(graph_.Run());
+    lastStartResult_ = graph_.Run();
+    ok = Succeeded(lastStartResult_);
   }
   if (!ok) {
     graph_.StopGraph();
@@ -303,6 +313,11 @@ bool CaptureController::StartMode(const RecordFormat& record) {
     recipe->Stop();
     RemoveRendererChain();
     currentMode_ = 0;
+    // The empty file that held the automatic name goes again.
+    std::error_code ignored;
+    if (claimedFile && std::filesystem::file_size(recordFileName_, ignored) == 0) {
+      std::filesystem::remove(recordFileName_, ignored);
+    }
     return false;
   }
   currentMode_ = mode;
@@ -353,6 +368,66 @@ void CaptureController::Shutdown() {
   RemoveRendererChain();
   while (!graph_.filters().empty()) {
     graph_.RemoveFilter(graph_.filters().front().get());
+  }
+}
+
+std::string DescribeCaptureFault(int32_t code, HRESULT result) {
+  switch (code) {
+    case EC_DEVICE_LOST:
+      return "the capture device was removed";
+    case 0:
+      if (result == E_DEVICE_BUSY) {
+        return "the capture device is busy: another program is capturing from it";
+      }
+      break;
+    case EC_COMPLETE:
+    case EC_USERABORT:
+      return "the capture stream ended";
+    default:
+      break;
+  }
+  switch (static_cast<uint32_t>(result)) {
+    case 0x80070070:
+      return "the disk is full";
+    case 0x80070005:
+      return "access to the file was denied";
+    case 0x80070002:
+    case 0x80070003:
+      return "the file or its folder was removed";
+    default: {
+      char text[64];
+      std::snprintf(text, sizeof text, "the stream failed (error 0x%08X)",
+                    static_cast<uint32_t>(result));
+      return text;
+    }
+  }
+}
+
+bool CaptureController::WaitFault(uint32_t timeoutMs, CaptureFault* fault) {
+  FilterGraph* graph = graph_.graph();
+  if (graph == nullptr) {
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    int32_t code = 0;
+    intptr_t param1 = 0;
+    intptr_t param2 = 0;
+    if (Failed(graph->GetEvent(&code, &param1, &param2,
+                               static_cast<uint32_t>(std::max<int64_t>(left.count(), 0))))) {
+      return false;
+    }
+    if (code == EC_ERRORABORT || code == EC_DEVICE_LOST || code == EC_COMPLETE ||
+        code == EC_USERABORT) {
+      if (fault != nullptr) {
+        fault->code = code;
+        fault->result = code == EC_ERRORABORT ? static_cast<HRESULT>(param1) : S_OK;
+        fault->text = DescribeCaptureFault(code, fault->result);
+      }
+      return true;
+    }
   }
 }
 

@@ -25,6 +25,15 @@ struct NotifyTarget {
   WindowHandle window = 0;  // the same window, for the video's message drain
 };
 
+// A graph event that ends a capture run: a write error (code EC_ERRORABORT
+// with the writer's result), the device gone, or the stream ended.
+struct CaptureFault {
+  int32_t code = 0;
+  HRESULT result = 0;
+  std::string text;  // what happened, for the user
+};
+std::string DescribeCaptureFault(int32_t code, HRESULT result);
+
 // Owner of the one capture graph of a window: the capture device and its
 // crossbar, the filters every mode shares, and one recipe per capture mode.
 // Starting a mode tears the previous one down, sends the format's encoder
@@ -76,6 +85,12 @@ class CaptureController {
   bool StartMode(const RecordFormat& record);
   bool StartModeById(int id);
   void StopMode();
+  // Waits up to timeoutMs for a graph event that ends the running mode;
+  // true with fault filled in. Other events are read and dropped.
+  bool WaitFault(uint32_t timeoutMs, CaptureFault* fault);
+  // What running the graph answered at the last StartMode (E_FAIL when it
+  // did not get that far); E_DEVICE_BUSY when another process streams.
+  HRESULT lastStartResult() const { return lastStartResult_; }
   void Shutdown();
 
   // How the front end reports its video area; without it, 720 x 576.
@@ -164,6 +179,7 @@ class CaptureController {
   std::string recordFolder_;
   WindowHandle videoOwner_ = 0;
   NotifyTarget notify_;
+  HRESULT lastStartResult_ = S_OK;
   bool hasTuner_ = false;
   std::function<Rect32(WindowHandle)> clientRect_;
   std::function<std::time_t()> now_;

@@ -1,5 +1,9 @@
 #include "device/RecordFileName.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 namespace brisk {
@@ -28,6 +32,29 @@ std::string MakeRecordFileName(const std::string& folder, const std::string& for
     }
   }
   return path + name + "_" + stamp + (mode == 9 ? ".avi" : ".mpg");
+}
+
+std::string CreateUniqueFile(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    dot = path.size();
+  }
+  const std::string stem = path.substr(0, dot);
+  const std::string extension = path.substr(dot);
+  for (int n = 1; n < 10000; ++n) {
+    std::string candidate = n == 1 ? path : stem + "_" + std::to_string(n) + extension;
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) {
+      return {};
+    }
+  }
+  errno = EEXIST;
+  return {};
 }
 
 }  // namespace brisk

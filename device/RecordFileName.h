@@ -12,4 +12,10 @@ namespace brisk {
 std::string MakeRecordFileName(const std::string& folder, const std::string& formatName, int mode,
                                std::time_t start);
 
+// Creates path exclusively and answers it; when that name is taken, the
+// first free of path with "_2", "_3", ... before its extension. Empty when
+// no file can be made, with errno telling why. A recording never reuses the
+// file of another one, even one started in the same second.
+std::string CreateUniqueFile(const std::string& path);
+
 }  // namespace brisk

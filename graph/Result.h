@@ -30,6 +30,8 @@ inline constexpr HRESULT E_UNEXPECTED = MakeResult(0x8000FFFF);
 inline constexpr HRESULT E_OUTOFMEMORY = MakeResult(0x8007000E);
 inline constexpr HRESULT E_INVALIDARG = MakeResult(0x80070057);
 inline constexpr HRESULT E_HANDLE = MakeResult(0x80070006);
+// The device is in use by another program.
+inline constexpr HRESULT E_DEVICE_BUSY = MakeResult(0x800700AA);
 inline constexpr HRESULT E_PROP_ID_UNSUPPORTED = MakeResult(0x80070490);
 inline constexpr HRESULT E_PROP_SET_UNSUPPORTED = MakeResult(0x80070492);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = MakeResult(0x80040154);

@@ -29,6 +29,9 @@ bool CapturePin::WaitForMediaTime(REFERENCE_TIME t) {
     }
     if (!owner_->device().plugged()) {
       owner_->ReportDeviceLost();
+      if (EndsOnDeviceLoss()) {
+        return true;
+      }
       WaitUnlessStopped(kPollMs);
       continue;
     }

@@ -25,6 +25,9 @@ class CapturePin : public SourcePin {
   bool WaitForMediaTime(REFERENCE_TIME t);
   // Checked while the filter is paused: true ends the wait early.
   virtual bool Interrupted() const { return false; }
+  // True for a pin that ends its stream when the box goes away: the wait
+  // then returns at once and the pin closes its stream.
+  virtual bool EndsOnDeviceLoss() const { return false; }
   // True when the stream is to end before media time t.
   bool PastLimit(REFERENCE_TIME t) const;
 

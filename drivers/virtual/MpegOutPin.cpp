@@ -166,6 +166,9 @@ bool MpegOutPin::WaitForNextRun() {
     if (StopRequested()) {
       return false;
     }
+    if (!owner().device().plugged()) {
+      owner().ReportDeviceLost(true);  // no stream open to close
+    }
     if (runs_ != runsSeen_ && owner().state() == FilterState::kRunning) {
       return true;
     }
@@ -187,6 +190,9 @@ HRESULT MpegOutPin::FillBuffer(MediaSample* sample) {
     pending_.clear();
     pendingAt_ = 0;
     if (phase_ == Phase::kEnded) {
+      if (!owner().device().plugged()) {
+        owner().ReportDeviceLost(true);  // everything encoded has gone out
+      }
       return S_FALSE;
     }
     if (phase_ == Phase::kStopped) {
@@ -209,6 +215,12 @@ HRESULT MpegOutPin::FillBuffer(MediaSample* sample) {
     }
     if (!WaitForMediaTime(t)) {
       return S_FALSE;
+    }
+    if (!owner().device().plugged()) {
+      // The box went away: end the stream as a stop does, with the pictures
+      // encoded so far and the end code, so the file ends cleanly.
+      CloseStream(Phase::kEnded);
+      continue;
     }
     if (owner().device().stopRequests() != stopsSeen_) {
       continue;  // stopped while waiting: close the stream first

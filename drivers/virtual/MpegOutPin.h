@@ -38,6 +38,7 @@ class MpegOutPin final : public CapturePin {
   // A stop request that arrives while paused closes the stream at once, so
   // the next Run starts a new one.
   bool Interrupted() const override;
+  bool EndsOnDeviceLoss() const override { return true; }
 
  private:
   enum class Phase { kStreaming, kStopped, kEnded };

@@ -1,7 +1,7 @@
 #include "drivers/virtual/SharedBoxState.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,16 +9,6 @@
 #include <cstring>
 
 namespace brisk {
-
-struct SharedBoxState::Block {
-  static constexpr uint32_t kMagic = 0x4B524256;  // "VBRK"
-  static constexpr uint32_t kVersion = 1;
-  uint32_t magic;
-  uint32_t version;
-  int32_t plugOverride;  // -1 none, 0 unplugged, 1 plugged
-  uint32_t keyCount;
-  uint8_t keys[kKeyCapacity];
-};
 
 namespace {
 
@@ -28,6 +18,17 @@ std::string StatePath(const std::string& name) {
     safe += (c == '/' || c == '\0') ? '_' : c;
   }
   return RuntimeDirectory() + "/" + safe + ".state";
+}
+
+}  // namespace
+
+namespace {
+
+void ResetBlock(SharedBoxState::Block& block) {
+  std::memset(&block, 0, sizeof block);
+  block.magic = SharedBoxState::Block::kMagic;
+  block.version = SharedBoxState::Block::kVersion;
+  block.plugOverride = -1;
 }
 
 }  // namespace
@@ -43,65 +44,100 @@ std::unique_ptr<SharedBoxState> SharedBoxState::Open(const std::string& name) {
   if (fd < 0) {
     return nullptr;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 ||
-      (st.st_size < static_cast<off_t>(sizeof(Block)) && ::ftruncate(fd, sizeof(Block)) != 0)) {
-    ::close(fd);
+  std::unique_ptr<SharedBoxState> state(new SharedBoxState(name, path, fd));
+  Block block{};
+  if (!state->Read(block)) {
     return nullptr;
   }
-  void* mapped = ::mmap(nullptr, sizeof(Block), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (mapped == MAP_FAILED) {
-    ::close(fd);
-    return nullptr;
-  }
-  auto* block = static_cast<Block*>(mapped);
-  if (block->magic != Block::kMagic || block->version != Block::kVersion ||
-      block->keyCount > kKeyCapacity) {
-    std::memset(block, 0, sizeof(Block));
-    block->magic = Block::kMagic;
-    block->version = Block::kVersion;
-    block->plugOverride = -1;
-  }
-  return std::unique_ptr<SharedBoxState>(new SharedBoxState(name, path, fd, block));
+  return state;
 }
 
-SharedBoxState::SharedBoxState(std::string name, std::string path, int fd, Block* block)
-    : lock_(name), path_(std::move(path)), fd_(fd), block_(block) {}
+SharedBoxState::SharedBoxState(std::string name, std::string path, int fd)
+    : lock_(name), path_(std::move(path)), fd_(fd) {}
 
 SharedBoxState::~SharedBoxState() {
-  ::munmap(block_, sizeof(Block));
+  if (claimFd_ >= 0) {
+    ::close(claimFd_);
+  }
   ::close(fd_);
+}
+
+// The file is read and written with plain reads and writes, never mapped:
+// another program may cut it short at any time, and a mapping read past
+// the file's end kills the process. A short or foreign file is reset.
+bool SharedBoxState::Read(Block& block) {
+  ssize_t n = ::pread(fd_, &block, sizeof block, 0);
+  if (n == static_cast<ssize_t>(sizeof block) && block.magic == Block::kMagic &&
+      block.version == Block::kVersion && block.keyCount <= kKeyCapacity) {
+    return true;
+  }
+  ResetBlock(block);
+  return Write(block);
+}
+
+bool SharedBoxState::Write(const Block& block) {
+  return ::pwrite(fd_, &block, sizeof block, 0) == static_cast<ssize_t>(sizeof block);
+}
+
+bool SharedBoxState::ClaimCapture() {
+  std::lock_guard lock(claimLock_);
+  if (claims_ > 0) {
+    ++claims_;
+    return true;
+  }
+  if (claimFd_ < 0) {
+    claimFd_ = ::open((path_ + ".capture").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (claimFd_ < 0) {
+      return true;  // no claim file: nothing to guard with, stream anyway
+    }
+  }
+  if (::flock(claimFd_, LOCK_EX | LOCK_NB) != 0) {
+    return false;
+  }
+  claims_ = 1;
+  return true;
+}
+
+void SharedBoxState::ReleaseCapture() {
+  std::lock_guard lock(claimLock_);
+  if (claims_ > 0 && --claims_ == 0 && claimFd_ >= 0) {
+    ::flock(claimFd_, LOCK_UN);
+  }
 }
 
 void SharedBoxState::Remove(const std::string& name) {
   ::unlink(StatePath(name).c_str());
+  ::unlink((StatePath(name) + ".capture").c_str());
   ::unlink(NamedLock::PathFor(name).c_str());
 }
 
 std::optional<bool> SharedBoxState::PlugOverride() {
   NamedLockGuard guard(lock_, kLockTimeoutMs);
-  if (!guard.held() || block_->plugOverride < 0) {
+  Block block{};
+  if (!guard.held() || !Read(block) || block.plugOverride < 0) {
     return std::nullopt;
   }
-  return block_->plugOverride != 0;
+  return block.plugOverride != 0;
 }
 
 bool SharedBoxState::SetPlugOverride(std::optional<bool> plugged) {
   NamedLockGuard guard(lock_, kLockTimeoutMs);
-  if (!guard.held()) {
+  Block block{};
+  if (!guard.held() || !Read(block)) {
     return false;
   }
-  block_->plugOverride = plugged ? (*plugged ? 1 : 0) : -1;
-  return true;
+  block.plugOverride = plugged ? (*plugged ? 1 : 0) : -1;
+  return Write(block);
 }
 
 bool SharedBoxState::InjectKey(uint8_t code) {
   NamedLockGuard guard(lock_, kLockTimeoutMs);
-  if (!guard.held() || block_->keyCount >= kKeyCapacity) {
+  Block block{};
+  if (!guard.held() || !Read(block) || block.keyCount >= kKeyCapacity) {
     return false;
   }
-  block_->keys[block_->keyCount++] = code;
-  return true;
+  block.keys[block.keyCount++] = code;
+  return Write(block);
 }
 
 bool SharedBoxState::KeyWaiting() {
@@ -110,21 +146,21 @@ bool SharedBoxState::KeyWaiting() {
 
 int SharedBoxState::PendingKeys() {
   NamedLockGuard guard(lock_, kLockTimeoutMs);
-  return guard.held() ? static_cast<int>(std::min<uint32_t>(block_->keyCount, kKeyCapacity)) : 0;
+  Block block{};
+  return guard.held() && Read(block) ? static_cast<int>(block.keyCount) : 0;
 }
 
 std::optional<uint8_t> SharedBoxState::TakeKey() {
   NamedLockGuard guard(lock_, kLockTimeoutMs);
-  if (!guard.held() || block_->keyCount == 0) {
+  Block block{};
+  if (!guard.held() || !Read(block) || block.keyCount == 0) {
     return std::nullopt;
   }
-  // Another program shares this memory: never trust its count blindly.
-  if (block_->keyCount > kKeyCapacity) {
-    block_->keyCount = 0;
+  uint8_t code = block.keys[0];
+  std::memmove(block.keys, block.keys + 1, --block.keyCount);
+  if (!Write(block)) {
     return std::nullopt;
   }
-  uint8_t code = block_->keys[0];
-  std::memmove(block_->keys, block_->keys + 1, --block_->keyCount);
   return code;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -11,9 +12,10 @@ namespace brisk {
 
 // The part of the box that every program on the machine sees alike: the
 // remote-control receiver's pending keys and whether the box is plugged in.
-// It lives in a small file in the runtime folder, mapped into each process,
-// and every access holds the named lock of the same name (a file lock, so a
-// holder that crashes releases it).
+// It lives in a small file in the runtime folder, and every access holds
+// the named lock of the same name (a file lock, so a holder that crashes
+// releases it). Capture streaming is claimed by one process at a time, as
+// real hardware allows; registers, keys and the plug state stay shared.
 class SharedBoxState {
  public:
   static constexpr const char* kDefaultName = "VirtualBrisk";
@@ -40,18 +42,39 @@ class SharedBoxState {
   std::optional<uint8_t> TakeKey();
   int PendingKeys();
 
+  // Claims the box's capture streaming for this process (counted, so
+  // several graphs of one process may share it); false when another
+  // process streams from it.
+  bool ClaimCapture();
+  void ReleaseCapture();
+
   const std::string& path() const { return path_; }
   // Removes the state file and its lock file (tests clean up with it).
   static void Remove(const std::string& name);
 
+  // The bytes of the state file.
+  struct Block {
+    static constexpr uint32_t kMagic = 0x4B524256;  // "VBRK"
+    static constexpr uint32_t kVersion = 1;
+    uint32_t magic;
+    uint32_t version;
+    int32_t plugOverride;  // -1 none, 0 unplugged, 1 plugged
+    uint32_t keyCount;
+    uint8_t keys[kKeyCapacity];
+  };
+
  private:
-  struct Block;
-  SharedBoxState(std::string name, std::string path, int fd, Block* block);
+  SharedBoxState(std::string name, std::string path, int fd);
+  // With the lock held.
+  bool Read(Block& block);
+  bool Write(const Block& block);
 
   NamedLock lock_;
   std::string path_;
   int fd_;
-  Block* block_;
+  std::mutex claimLock_;
+  int claims_ = 0;
+  int claimFd_ = -1;
 };
 
 }  // namespace brisk

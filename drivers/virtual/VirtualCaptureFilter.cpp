@@ -47,10 +47,34 @@ Pin* VirtualCaptureFilter::GetPin(int n) {
 HRESULT VirtualCaptureFilter::Pause() {
   std::lock_guard lock(lock_);
   if (state() == FilterState::kStopped) {
+    if (!claimed_ && device_->shared() != nullptr) {
+      if (!device_->shared()->ClaimCapture()) {
+        return E_DEVICE_BUSY;
+      }
+      claimed_ = true;
+    }
     lostReported_ = false;
     started_ = false;
   }
-  return BaseFilter::Pause();
+  HRESULT hr = BaseFilter::Pause();
+  if (Failed(hr) && state() == FilterState::kStopped) {
+    ReleaseClaim();
+  }
+  return hr;
+}
+
+HRESULT VirtualCaptureFilter::Stop() {
+  HRESULT hr = BaseFilter::Stop();
+  std::lock_guard lock(lock_);
+  ReleaseClaim();
+  return hr;
+}
+
+void VirtualCaptureFilter::ReleaseClaim() {
+  if (claimed_) {
+    device_->shared()->ReleaseCapture();
+    claimed_ = false;
+  }
 }
 
 HRESULT VirtualCaptureFilter::Run(REFERENCE_TIME start) {
@@ -76,7 +100,10 @@ REFERENCE_TIME VirtualCaptureFilter::StreamTimeNow() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(since).count() * 10;
 }
 
-void VirtualCaptureFilter::ReportDeviceLost() {
+void VirtualCaptureFilter::ReportDeviceLost(bool streamClosed) {
+  if (!streamClosed && mpegOut_->IsConnected()) {
+    return;
+  }
   if (!lostReported_.exchange(true)) {
     NotifyEvent(EC_DEVICE_LOST, 0, 0);
   }

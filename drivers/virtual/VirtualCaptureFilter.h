@@ -40,8 +40,11 @@ class VirtualCaptureFilter final : public BaseFilter,
 
   int GetPinCount() override { return 3; }
   Pin* GetPin(int n) override;
+  // Streaming claims the box for this process: E_DEVICE_BUSY while another
+  // process streams from it.
   HRESULT Pause() override;
   HRESULT Run(REFERENCE_TIME start) override;
+  HRESULT Stop() override;
 
   // IKsPropertySet
   HRESULT Set(const Guid& set, uint32_t id, const void* instance, uint32_t instanceLength,
@@ -79,10 +82,14 @@ class VirtualCaptureFilter final : public BaseFilter,
   REFERENCE_TIME StreamTimeNow() const;
   // Local time of day (seconds since 1970) at stream time 0 of this run.
   int64_t wallStart() const { return wallStart_; }
-  // Tells the graph once per run that the box went away.
-  void ReportDeviceLost();
+  // Tells the graph the box went away (once per run). While the MPEG stream
+  // is connected the notice waits until that pin has closed its stream
+  // (streamClosed), so whoever stops the graph on it finds the file whole.
+  void ReportDeviceLost(bool streamClosed = false);
 
  private:
+  void ReleaseClaim();  // under the filter lock
+
   std::shared_ptr<BriskDevice> device_;
   std::unique_ptr<VideoPreviewPin> videoPreview_;
   std::unique_ptr<MpegOutPin> mpegOut_;
@@ -93,6 +100,7 @@ class VirtualCaptureFilter final : public BaseFilter,
   bool started_ = false;  // under the filter lock
   std::atomic<int64_t> wallStart_{0};
   std::atomic<std::chrono::steady_clock::rep> runSteady_{0};
+  bool claimed_ = false;  // holds the box's capture claim
 };
 
 }  // namespace brisk

@@ -3,6 +3,7 @@
 // parameters, read back with libavformat.
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -53,6 +54,60 @@ Probe ProbeFile(const std::string& path) {
   }
   avformat_close_input(&format);
   return p;
+}
+
+// Decodes every video packet of the file; the number of pictures decoded
+// and of decode errors.
+struct DecodeCount {
+  int pictures = 0;
+  int errors = 0;
+};
+
+DecodeCount DecodeVideo(const std::string& path) {
+  DecodeCount count;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
+    count.errors = -1;
+    return count;
+  }
+  avformat_find_stream_info(format, nullptr);
+  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const AVCodec* codec =
+      stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
+  AVCodecContext* decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+  if (decoder == nullptr ||
+      avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
+      avcodec_open2(decoder, codec, nullptr) < 0) {
+    count.errors = -1;
+  } else {
+    decoder->err_recognition = AV_EF_EXPLODE;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto drain = [&] {
+      int r = 0;
+      while ((r = avcodec_receive_frame(decoder, frame)) == 0) {
+        count.pictures += (frame->decode_error_flags == 0) ? 1 : 0;
+        count.errors += (frame->decode_error_flags != 0) ? 1 : 0;
+      }
+      if (r != AVERROR(EAGAIN) && r != AVERROR_EOF) {
+        ++count.errors;
+      }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) < 0) {
+        ++count.errors;
+      }
+      av_packet_unref(packet);
+      drain();
+    }
+    avcodec_send_packet(decoder, nullptr);
+    drain();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+  }
+  avcodec_free_context(&decoder);
+  avformat_close_input(&format);
+  return count;
 }
 
 // Waits (bounded) until the file has grown to bytes.
@@ -264,6 +319,63 @@ TEST_F(CaptureOnBoxTest, RemoteKeyFromAnotherProcessArrivesOnce) {
   loop.Run();
   controller_->SetWindows(0, NotifyTarget{});  // the poller stops before the loop goes
   EXPECT_EQ(keys, std::vector<uintptr_t>{0x2A});
+}
+
+// Unplugging the box ends a recording with a fault the owner can read, and
+// the stream ends at a picture boundary with its end code: every picture in
+// the file decodes.
+TEST_F(CaptureOnBoxTest, UnplugEndsTheRecordingCleanlyWithAFault) {
+  ASSERT_TRUE(controller_->Init());
+  const std::string file = dir_.File("unplug.mpg");
+  controller_->SetRecordFileName(file);
+  ASSERT_TRUE(controller_->StartMode(Format("DVD")));
+  ASSERT_TRUE(WaitForFile(file, 256 * 1024));
+  ASSERT_TRUE(box_->SetPlugged(false));
+  ASSERT_TRUE(box_->Poll());
+  CaptureFault fault;
+  ASSERT_TRUE(controller_->WaitFault(10000, &fault));
+  EXPECT_EQ(fault.code, EC_DEVICE_LOST);
+  EXPECT_EQ(fault.text, "the capture device was removed");
+  controller_->StopMode();
+  const DecodeCount count = DecodeVideo(file);
+  EXPECT_GT(count.pictures, 10);
+  EXPECT_EQ(count.errors, 0);
+}
+
+// A writer that cannot write (a full disk) stops the run with a fault that
+// says so; without one nothing is reported.
+TEST_F(CaptureOnBoxTest, WriteErrorIsReportedAsAFault) {
+  ASSERT_TRUE(controller_->Init());
+  controller_->SetRecordFileName("/dev/full");
+  ASSERT_TRUE(controller_->StartMode(Format("VCD")));
+  CaptureFault fault;
+  ASSERT_TRUE(controller_->WaitFault(10000, &fault));
+  EXPECT_EQ(fault.code, EC_ERRORABORT);
+  EXPECT_EQ(fault.text, "the disk is full");
+  controller_->StopMode();
+
+  const std::string file = dir_.File("fine.mpg");
+  controller_->SetRecordFileName(file);
+  ASSERT_TRUE(controller_->StartMode(Format("VCD")));
+  ASSERT_TRUE(WaitForFile(file, 64 * 1024));
+  EXPECT_FALSE(controller_->WaitFault(0, &fault));
+  controller_->StopMode();
+}
+
+// Automatic names never reuse a file: a start in the same second as an
+// earlier recording gets "_2"; a failed start leaves no empty file behind.
+TEST_F(CaptureOnBoxTest, AutomaticNamesNeverReuseAFile) {
+  ASSERT_TRUE(controller_->Init());
+  controller_->SetRecordFolder(dir_.File("video"));
+  controller_->SetTimeSource([] { return std::time_t{1088706600}; });
+  std::vector<std::string> names;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(controller_->StartModeById(1));  // the preview drops the name
+    ASSERT_TRUE(controller_->StartMode(Format("VCD")));
+    names.push_back(std::filesystem::path(controller_->recordFileName()).filename().string());
+  }
+  controller_->StopMode();
+  EXPECT_EQ(names[1], names[0].substr(0, names[0].size() - 4) + "_2.mpg");
 }
 
 }  // namespace

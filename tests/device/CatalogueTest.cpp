@@ -164,5 +164,21 @@ TEST(RecordFileNameTest, FolderFormatTimeAndExtension) {
   tzset();
 }
 
+// Files are made exclusively; a taken name gets "_2", "_3", ... before the
+// extension, also for names without one or with a dot in the folder.
+TEST(RecordFileNameTest, UniqueFilesNeverReuseAName) {
+  const std::string folder = testing::TempDir() + "brisk-unique.d";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string base = folder + "/DVD_0701_183000.mpg";
+  EXPECT_EQ(CreateUniqueFile(base), base);
+  EXPECT_EQ(CreateUniqueFile(base), folder + "/DVD_0701_183000_2.mpg");
+  EXPECT_EQ(CreateUniqueFile(base), folder + "/DVD_0701_183000_3.mpg");
+  EXPECT_EQ(CreateUniqueFile(folder + "/plain"), folder + "/plain");
+  EXPECT_EQ(CreateUniqueFile(folder + "/plain"), folder + "/plain_2");
+  EXPECT_EQ(CreateUniqueFile("/proc/no/such/x.mpg"), "");
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace brisk

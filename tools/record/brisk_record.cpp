@@ -6,12 +6,16 @@
 //
 // The settings, record formats and the virtual box's configuration come from
 // the program directory ($BRISK_HOME or the folder of this program). Exit
-// codes: 0 recorded, 1 bad arguments, 2 no device, 3 no such format,
-// 4 the recording could not start.
+// codes: 0 recorded, 1 bad arguments, 2 no device (or the device is busy),
+// 3 no such format, 4 the recording could not start, 5 the recording stopped
+// early (disk full, write error, device removed); what was written stays.
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -43,8 +47,9 @@ int main(int argc, char** argv) {
   const std::string formatName = argv[1];
   char* end = nullptr;
   const double seconds = std::strtod(argv[2], &end);
-  if (end == argv[2] || *end != '\0' || !(seconds > 0) || seconds > 24 * 3600) {
-    std::fprintf(stderr, "brisk-record: '%s' is not a recording time in seconds\n", argv[2]);
+  if (end == argv[2] || *end != '\0' || !(seconds >= 1) || seconds > 24 * 3600) {
+    std::fprintf(stderr, "brisk-record: '%s' is not a recording time in seconds (1 to 86400)\n",
+                 argv[2]);
     return Usage();
   }
 
@@ -55,8 +60,8 @@ int main(int argc, char** argv) {
   LoadRecordFormats(formats, dir);
   const RecordFormat* format = formats.FindRecordFormat(formatName);
   if (format == nullptr) {
-    std::fprintf(stderr, "brisk-record: no record format named \"%s\"; there are:",
-                 formatName.c_str());
+    std::fprintf(stderr,
+                 "brisk-record: no record format named \"%s\"; there are:", formatName.c_str());
     for (const RecordFormat& f : formats.formats()) {
       std::fprintf(stderr, " \"%s\"", f.FormatName.c_str());
     }
@@ -83,18 +88,53 @@ int main(int argc, char** argv) {
     controller.SetRecordFileName(argv[3]);
   }
   controller.SetTvEncodeFormat(settings.tvEncodeFormat);
+  errno = 0;
   if (!controller.StartMode(*format)) {
-    std::fprintf(stderr, "brisk-record: the recording with \"%s\" could not start\n",
-                 formatName.c_str());
+    const int error = errno;
+    if (controller.lastStartResult() == E_DEVICE_BUSY) {
+      std::fprintf(stderr, "brisk-record: %s\n", DescribeCaptureFault(0, E_DEVICE_BUSY).c_str());
+      controller.Shutdown();
+      return 2;
+    }
+    CaptureFault fault;
+    std::string where = argc == 4 ? argv[3] : settings.recordPath;
+    std::string why;
+    if (argc == 4 || !controller.recordFileName().empty()) {
+      where = controller.recordFileName();
+      why = controller.WaitFault(0, &fault) ? fault.text : "the capture graph could not run";
+    } else {
+      why = std::string("no file can be made there: ") +
+            (error != 0 ? std::strerror(error) : "unknown error");
+    }
+    std::fprintf(stderr, "brisk-record: the recording with \"%s\" into %s could not start: %s\n",
+                 formatName.c_str(), where.c_str(), why.c_str());
     controller.Shutdown();
     return 4;
   }
   std::fprintf(stderr, "brisk-record: recording \"%s\" for %g s ...\n", formatName.c_str(),
                seconds);
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  // Watch the graph while recording: a write error, the device going away or
+  // the stream ending stop the recording at once and are reported.
   const std::string file = controller.recordFileName();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  CaptureFault fault;
+  bool failed = false;
+  while (!failed) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      break;
+    }
+    failed =
+        controller.WaitFault(static_cast<uint32_t>(std::min<int64_t>(left.count(), 200)), &fault);
+  }
   controller.StopMode();
   controller.Shutdown();
+  if (failed) {
+    std::fprintf(stderr, "brisk-record: the recording into %s stopped: %s\n", file.c_str(),
+                 fault.text.c_str());
+    return 5;
+  }
   std::printf("%s\n", file.c_str());
   return 0;
 }

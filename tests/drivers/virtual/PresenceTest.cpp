@@ -1,5 +1,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "graph/DeviceInterfaces.h"
 #include "tests/drivers/virtual/BoxFixture.h"
@@ -128,6 +131,42 @@ TEST_F(PresenceTest, TheToolPrintsStateAndRefusesNonsense) {
   EXPECT_EQ(RunTool({"--name", stateName_, "jump"}), 2);
   EXPECT_EQ(RunTool({"--name", stateName_, "key", "x1"}), 2);
   EXPECT_EQ(RunTool({"--name", stateName_, "key"}), 2);
+}
+
+// Another program may cut the shared state file short at any time: every
+// access then finds it damaged, resets it and carries on (no bus error).
+TEST_F(PresenceTest, ATruncatedOrForeignStateFileIsReset) {
+  auto state = SharedBoxState::Open(stateName_);
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(state->InjectKey(0x11));
+  ASSERT_EQ(::truncate(state->path().c_str(), 0), 0);
+  EXPECT_EQ(state->PendingKeys(), 0);
+  EXPECT_FALSE(state->TakeKey());
+  ASSERT_TRUE(state->InjectKey(0x12));
+  ASSERT_TRUE(state->SetPlugOverride(false));
+  // A foreign file of the right size but not ours is reset too.
+  std::ofstream(state->path(), std::ios::binary | std::ios::trunc)
+      << std::string(sizeof(SharedBoxState::Block), '\xFF');
+  EXPECT_FALSE(state->PlugOverride());
+  EXPECT_EQ(state->PendingKeys(), 0);
+  ASSERT_TRUE(state->InjectKey(0x13));
+  EXPECT_EQ(state->TakeKey(), std::optional<uint8_t>(0x13));
+}
+
+// Capture streaming is claimed by one process at a time (here two opens
+// stand for two processes); one process may claim it again.
+TEST_F(PresenceTest, CaptureStreamingIsClaimedByOneAtATime) {
+  auto first = SharedBoxState::Open(stateName_);
+  auto second = SharedBoxState::Open(stateName_);
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(first->ClaimCapture());
+  EXPECT_TRUE(first->ClaimCapture());
+  EXPECT_FALSE(second->ClaimCapture());
+  first->ReleaseCapture();
+  EXPECT_FALSE(second->ClaimCapture());
+  first->ReleaseCapture();
+  EXPECT_TRUE(second->ClaimCapture());
+  second->ReleaseCapture();
 }
 
 }  // namespace
