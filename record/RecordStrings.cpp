@@ -1,32 +1,11 @@
 #include "record/RecordStrings.h"
 
+#include "platform/ResourceModule.h"
+
 namespace brisk {
-namespace {
-
-struct NumberedString {
-  int id;
-  std::string_view text;
-};
-
-constexpr NumberedString kStrings[] = {
-    {kStrFormatDescription,
-     "Compress:      %s\nBitrate Type:  %s\nVideo Bitrate: %d Kbps\nOutput   Size: %s\n"
-     "GOP Structure: %s\nAudio  Sample: %s\nAudio  Output: %s\nAudio Bitrate: %d Kbps\n"},
-    {kStrStereo, "Stereo"},
-    {kStrDual, "Dual"},
-    {kStrMono, "Mono"},
-    {kStrRepetitiveRecordName, "Repetitive Record Name"},
-};
-
-}  // namespace
 
 std::string_view RecordString(int id) {
-  for (const NumberedString& s : kStrings) {
-    if (s.id == id) {
-      return s.text;
-    }
-  }
-  return {};
+  return ResourceModule::Process().String(id);
 }
 
 std::string FillStringTemplate(std::string_view text,

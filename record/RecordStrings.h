@@ -17,7 +17,8 @@ inline constexpr int kStrRepetitiveRecordName = 22;
 // (not a string-table entry; spelled as the program always has).
 inline constexpr std::string_view kSetPrefilterFailedText = "Set PreFilterInfo Failled";
 
-// The text of a string-table entry above; empty for any other number.
+// The text of a string-table entry, from the resource module; empty for a
+// number the table does not hold.
 std::string_view RecordString(int id);
 
 // Fills the "%s" and "%d" markers of a string-table text, in order, with
