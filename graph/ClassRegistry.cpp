@@ -4,18 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
+
+#include "platform/ProgramDirectory.h"
 
 namespace brisk {
-namespace {
-
-std::string ExecutableDirectory() {
-  std::error_code error;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : exe.parent_path().string();
-}
-
-}  // namespace
 
 ClassRegistry& ClassRegistry::Instance() {
   static ClassRegistry registry;
@@ -24,7 +16,7 @@ ClassRegistry& ClassRegistry::Instance() {
 
 ClassRegistry::ClassRegistry() : knownModules_{"Huevane.so", "Tardix.so"} {
   const char* dir = std::getenv("BRISK_MODULE_DIR");
-  moduleDirectory_ = (dir != nullptr && *dir != '\0') ? dir : ExecutableDirectory();
+  moduleDirectory_ = (dir != nullptr && *dir != '\0') ? dir : ModuleDirectory();
 }
 
 void ClassRegistry::Register(ClassEntry entry) {
