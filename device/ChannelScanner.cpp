@@ -173,6 +173,16 @@ bool ChannelScanner::ScanBand() {
     Post(result.found ? result.kHz : x, result.found);
     x = result.found ? result.kHz + kJumpAfterFindKHz : x + kStepAfterMissKHz;
   }
+  // The last step can jump past the top of the band; search what it left.
+  const double top = x - kCoarseStepKHz;
+  if (end_.IsSet() || top >= highest) {
+    return !end_.IsSet();
+  }
+  Result result{top, false};
+  if (!SearchFrequencyError(top, top, highest, &result)) {
+    return false;
+  }
+  Post(result.kHz, result.found);
   return true;
 }
 

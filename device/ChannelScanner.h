@@ -24,7 +24,9 @@ inline constexpr uint32_t kScanEndMessage = 0x3980;
 //
 // Table mode searches a window of +-625 kHz around each listed frequency in
 // 62.5 kHz probes for a video lock. "Auto" mode follows the tuner's
-// frequency-error reading from the lowest frequency upwards. Every wait runs
+// frequency-error reading from the lowest frequency upwards, up to the
+// highest (a last window covers the top of the band when the regular steps
+// jump past it). Every wait runs
 // on the clock 60 ms at a time and ends early when an end is requested; with
 // a manual clock the waits take no real time.
 class ChannelScanner {

@@ -204,7 +204,7 @@ TEST(ChannelScannerTest, AutoScanFollowsTheFrequencyErrorToEachStation) {
   } cases[] = {{"the decoder confirms", false}, {"three centred readings confirm", true}};
   for (const Case& c : cases) {
     StationTuner tuner;
-    tuner.stations = {49750, 57500, 168250, 176600, 500000};
+    tuner.stations = {49750, 57500, 168250, 176600, 500000, 863250};  // the last at the top
     tuner.lockUnreadable = c.lockUnreadable;
     ManualClock clock;
     ChannelScanner scanner(tuner, clock);
