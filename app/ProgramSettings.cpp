@@ -77,9 +77,13 @@ ProgramSettings::ProgramSettings(const std::string& programDirectory)
       picDirectory(snapPath),
       videoDirectory(recordPath) {}
 
-bool LoadSettings(ProgramSettings& settings, const std::string& programDirectory) {
+bool LoadSettings(ProgramSettings& settings, const std::string& programDirectory,
+                  std::string* problem) {
   IniFile file(SettingsPath(programDirectory));
   const bool opened = file.Load();
+  if (problem != nullptr) {
+    *problem = file.LoadProblem();
+  }
   for (const SettingsRow& row : kRows) {
     IniSection& section = file.GetSection(row.section);
     std::visit(Overload{

@@ -65,8 +65,11 @@ struct ProgramSettings {
 inline constexpr const char* kSettingsFileName = "Mpeg2Param.ini";
 
 // Reads programDirectory/Mpeg2Param.ini into settings. A missing file or key
-// leaves the field as it was. True when the file could be opened.
-bool LoadSettings(ProgramSettings& settings, const std::string& programDirectory);
+// leaves the field as it was. True when the file could be opened. problem,
+// when given, gets what is wrong with a file that exists but cannot be read
+// or holds no settings (empty otherwise).
+bool LoadSettings(ProgramSettings& settings, const std::string& programDirectory,
+                  std::string* problem = nullptr);
 // Rebuilds programDirectory/Mpeg2Param.ini from settings (the old file is not
 // read, so keys it alone held are dropped). True when the file was written.
 bool SaveSettings(const ProgramSettings& settings, const std::string& programDirectory);

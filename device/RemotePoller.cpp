@@ -48,12 +48,18 @@ void RemotePoller::Loop() {
     if (stopEvent_.Wait(periodMs_)) {
       break;
     }
-    NamedLockGuard hold(mutex_, kMutexWaitMs);
-    if (!hold.held()) {
-      continue;
-    }
     uint8_t key = 0;
-    if (device_->ReadRemoteKey(&key)) {
+    bool pressed = false;
+    {
+      NamedLockGuard hold(mutex_, kMutexWaitMs);
+      if (!hold.held()) {
+        continue;
+      }
+      pressed = device_->ReadRemoteKey(&key);
+    }
+    // The key goes out once the mutex is free again, so the window never
+    // handles it while another program waits for the receiver.
+    if (pressed) {
       loop_->Post(target_, kRemoteKeyMessage, key & 0xFF, 0);
     }
   }

@@ -32,6 +32,7 @@ bool ReadAll(int fd, std::string& out) {
 }  // namespace
 
 bool IniFile::Load() {
+  loadProblem_.clear();
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) {
     errorText_ = "File not exist!";
@@ -40,6 +41,7 @@ bool IniFile::Load() {
   int fd = S_ISDIR(st.st_mode) ? -1 : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     errorText_ = "Unable to open ini File!";
+    loadProblem_ = path_ + ": cannot be opened";
     return false;
   }
   std::string text;
@@ -50,8 +52,14 @@ bool IniFile::Load() {
     size_t lastLf = text.rfind('\n');
     text.resize(lastLf == std::string::npos ? 0 : lastLf + 1);
     errorText_ = "Unable to read file!";
+    loadProblem_ = path_ + ": could not be read to its end";
   }
+  const size_t before = sections_.size();
   Parse(text);
+  if (loadProblem_.empty() && sections_.size() == before &&
+      text.find_first_not_of(" \t\r\n") != std::string::npos) {
+    loadProblem_ = path_ + ": holds no settings section (damaged?)";
+  }
   return true;
 }
 

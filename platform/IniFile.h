@@ -46,6 +46,11 @@ class IniFile {
   // As the section's GetTime; a missing section is added.
   bool GetTime(std::string_view section, std::string_view key, std::time_t& out);
 
+  // After Load: what is wrong with a file that exists but could not be read
+  // or holds nothing the reader understands, as "<path>: <what>"; empty for
+  // a good file and for a missing one (a missing file means defaults).
+  const std::string& LoadProblem() const { return loadProblem_; }
+
   // The message of the last failed load or save, "No error" until one fails.
   const std::string& ErrorText() const { return errorText_; }
 
@@ -58,6 +63,7 @@ class IniFile {
   std::string path_;
   std::deque<IniSection> sections_;  // a deque keeps references stable
   std::string errorText_ = "No error";
+  std::string loadProblem_;
 };
 
 }  // namespace brisk

@@ -53,7 +53,7 @@ RecordFormatEditor::RecordFormatEditor(const RecordFormat& format, bool isNew, s
   mIndex_ = IndexIn(kMChoices, p.wMGOPSize);
   closedGop_ = p.bClosedGOP != 0;
   vbr_ = p.bEncodingMode != 0;
-  SetPeakPosition(PeakPosition(p.bVariance));
+  peakPosition_ = std::clamp(PeakPosition(p.bVariance), kPeakMinMbps, kPeakMaxMbps);
   if (p.bAudioSamplingRate == kSampling32k || p.bAudioSamplingRate == kSampling48k) {
     sampling_ = p.bAudioSamplingRate;
   }
@@ -155,6 +155,7 @@ void RecordFormatEditor::SetVbr(bool vbr) {
 
 void RecordFormatEditor::SetPeakPosition(int position) {
   peakPosition_ = std::clamp(position, kPeakMinMbps, kPeakMaxMbps);
+  peakMoved_ = true;
 }
 
 std::string RecordFormatEditor::PeakText() const {
@@ -200,7 +201,11 @@ RecordFormat RecordFormatEditor::Build() const {
   p.bEncodingMode = vbr_ ? 1 : 0;
   p.wVideoBitrate = static_cast<uint16_t>(
       std::clamp<int64_t>(StoredBitrate(bitrateKbps_, oldBitrateInterface_), 0, kMaxStoredBitrate));
-  p.bVariance = PeakVariance(peakPosition_);
+  // A stored peak the slider cannot show (0, or between two positions)
+  // stays as it was unless the slider was moved.
+  if (peakMoved_) {
+    p.bVariance = PeakVariance(peakPosition_);
+  }
   p.dwMuxRate = 0;
   p.dwVBRPadding = 0;
   p.wNGOPSize = kNChoices[nIndex_];
@@ -217,6 +222,11 @@ RecordFormat RecordFormatEditor::Build() const {
 RecordFormatEditor::Result RecordFormatEditor::Ok(RecordFormatList& list) {
   if (isNew_ && list.IsFull()) {
     return Result::kListFull;
+  }
+  // The formats file cuts a value at ";" and ends it at a line break: such a
+  // name would read back as another (perhaps a built-in's) name.
+  if (name_.find_first_of(";\r\n") != std::string::npos) {
+    return Result::kBadName;
   }
   const int64_t stored = StoredBitrate(bitrateKbps_, oldBitrateInterface_);
   if (stored < 1 || stored > kMaxStoredBitrate) {

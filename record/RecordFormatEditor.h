@@ -27,6 +27,7 @@ class RecordFormatEditor {
     kListFull,       // a new format does not fit into the 20 of the list
     kBadBitrate,     // the typed bitrate is outside BitrateKbpsRange
     kFormatGone,     // the format being modified is no longer in the list
+    kBadName,        // the name holds ";" or a line break: show kBadFormatNameText
   };
 
   // The choices the lists offer, in their order.
@@ -127,6 +128,7 @@ class RecordFormatEditor {
   bool closedGop_ = false;
   bool vbr_ = false;
   int peakPosition_ = kPeakMinMbps;
+  bool peakMoved_ = false;  // untouched, the stored peak is kept as it was
   uint8_t sampling_ = kSampling44k;
   uint8_t output_ = kAudioStereo;
   std::size_t audioRateIndex_ = 0;

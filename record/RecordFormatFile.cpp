@@ -68,10 +68,15 @@ void ReadInto(const IniSection& section, RecordFormat& values) {
 
 }  // namespace
 
-bool LoadRecordFormats(RecordFormatList& list, const std::string& programDirectory) {
+bool LoadRecordFormats(RecordFormatList& list, const std::string& programDirectory,
+                       std::string* problem) {
   list.ResetToBuiltIns();
   IniFile ini(FilePath(programDirectory));
-  if (!ini.Load()) {
+  const bool loaded = ini.Load();
+  if (problem != nullptr) {
+    *problem = ini.LoadProblem();
+  }
+  if (!loaded) {
     return false;
   }
   int count = 0;

@@ -17,6 +17,10 @@ inline constexpr int kStrRepetitiveRecordName = 22;
 // (not a string-table entry; spelled as the program always has).
 inline constexpr std::string_view kSetPrefilterFailedText = "Set PreFilterInfo Failled";
 
+// The editor's answer to a format name the formats file cannot keep.
+inline constexpr std::string_view kBadFormatNameText =
+    "A format name cannot contain \";\" or a line break.";
+
 // The text of a string-table entry, from the resource module; empty for a
 // number the table does not hold.
 std::string_view RecordString(int id);

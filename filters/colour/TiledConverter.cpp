@@ -31,6 +31,7 @@ bool TiledKernelSupported(TiledKernel kernel) {
   switch (kernel) {
     case TiledKernel::kAuto:
     case TiledKernel::kScalar:
+      return true;            // the scalar kernel runs everywhere
     case TiledKernel::kSse2:  // part of baseline x86-64
       return kSimd;
     case TiledKernel::kAvx2:
@@ -40,7 +41,10 @@ bool TiledKernelSupported(TiledKernel kernel) {
 }
 
 TiledKernel BestTiledKernel() {
-  return Avx2Present() ? TiledKernel::kAvx2 : TiledKernel::kSse2;
+  if (Avx2Present()) {
+    return TiledKernel::kAvx2;
+  }
+  return kSimd ? TiledKernel::kSse2 : TiledKernel::kScalar;
 }
 
 const char* TiledKernelName(TiledKernel kernel) {

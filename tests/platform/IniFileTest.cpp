@@ -200,6 +200,37 @@ TEST(IniFileTest, SaveKeepsFilePermissionsAndSymlink) {
   EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
 }
 
+// A file that exists but cannot be read, or holds nothing an ini reader
+// understands, is told as a problem; a missing or good file is not.
+TEST(IniFileTest, LoadProblemNamesTheFileAndWhatIsWrong) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    const char* bytes;  // nullptr: no file
+    const char* problem;
+  } cases[] = {
+      {"missing.ini", nullptr, ""},
+      {"good.ini", "[A]\r\nk=v\r\n", ""},
+      {"empty.ini", "", ""},
+      {"garbage.ini",
+       "\x7f"
+       "ELF\x02\x01 binary",
+       ": holds no settings section (damaged?)"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.File(c.name);
+    if (c.bytes != nullptr) {
+      WriteFile(path, c.bytes);
+    }
+    IniFile file(path);
+    file.Load();
+    EXPECT_EQ(file.LoadProblem(), *c.problem ? path + c.problem : "") << c.name;
+  }
+  IniFile folder(dir.path());
+  EXPECT_FALSE(folder.Load());
+  EXPECT_EQ(folder.LoadProblem(), dir.path() + ": cannot be opened");
+}
+
 // A file the user made read-only is not replaced behind their back.
 TEST(IniFileTest, ReadOnlyTargetIsRefusedAndLeftAlone) {
   TempDir dir;

@@ -223,6 +223,34 @@ TEST(RecordFormatEditorTest, RefusesDuplicateNamesFullListsAndBadBitrates) {
   EXPECT_EQ(late.Ok(list), Result::kListFull);
 }
 
+// Names the formats file would cut short are refused, not stored.
+TEST(RecordFormatEditorTest, RefusesNamesTheFileCannotKeep) {
+  RecordFormatList list;
+  for (const char* name : {"A;B", "DVD;x", "two\nlines", "cr\r"}) {
+    Editor editor = Editor::ForNew(list, kTvPal, kOld);
+    editor.SetName(name);
+    EXPECT_EQ(editor.Ok(list), Result::kBadName) << name;
+  }
+  EXPECT_EQ(list.size(), kBuiltInFormatCount);
+}
+
+// A stored peak the slider cannot show survives opening and confirming the
+// editor; moving the slider stores the slider's value.
+TEST(RecordFormatEditorTest, UntouchedPeakKeepsItsStoredValue) {
+  for (int32_t peak : {0, 3000, 990000}) {
+    RecordFormatList list;
+    RecordFormat format = CustomFormatDefaults("P");
+    format.params.bVariance = peak;
+    ASSERT_TRUE(list.Add(format));
+    Editor editor = Editor::ForModify(list, kBuiltInFormatCount, kTvPal, kOld);
+    ASSERT_EQ(editor.Ok(list), Result::kStored);
+    EXPECT_EQ(list.at(kBuiltInFormatCount).params.bVariance, peak);
+    editor.SetPeakPosition(2);
+    ASSERT_EQ(editor.Ok(list), Result::kStored);
+    EXPECT_EQ(list.at(kBuiltInFormatCount).params.bVariance, Editor::PeakVariance(2));
+  }
+}
+
 TEST(RecordFormatEditorTest, ModifyingAFormatThatWasDeletedMeanwhileFails) {
   RecordFormatList list;
   ASSERT_TRUE(list.Add(CustomFormatDefaults("Gone")));

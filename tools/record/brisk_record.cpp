@@ -54,10 +54,19 @@ int main(int argc, char** argv) {
   }
 
   const std::string dir = ProgramDirectory();
+  // A damaged settings file is told once; the recording goes on with the
+  // defaults for what could not be read.
+  std::string problem;
   ProgramSettings settings(dir);
-  LoadSettings(settings, dir);
+  LoadSettings(settings, dir, &problem);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "brisk-record: %s; using the default settings\n", problem.c_str());
+  }
   RecordFormatList formats;
-  LoadRecordFormats(formats, dir);
+  LoadRecordFormats(formats, dir, &problem);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "brisk-record: %s; using the built-in formats\n", problem.c_str());
+  }
   const RecordFormat* format = formats.FindRecordFormat(formatName);
   if (format == nullptr) {
     std::fprintf(stderr,

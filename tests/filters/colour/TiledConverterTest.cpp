@@ -160,6 +160,17 @@ TEST_P(KernelTest, HalfFilledLastTileRowWithEvenTileRowCountIsPlain) {
   }
 }
 
+// The scalar kernel and the automatic choice run on every processor, so the
+// filter converts (and the table above always runs) even without SIMD.
+TEST(TiledKernelTest, ScalarAndAutoAreAlwaysAvailable) {
+  EXPECT_TRUE(TiledKernelSupported(TiledKernel::kScalar));
+  EXPECT_TRUE(TiledKernelSupported(TiledKernel::kAuto));
+  EXPECT_TRUE(TiledKernelSupported(BestTiledKernel()));
+  const std::vector<KernelCase> kernels = SupportedKernels();
+  EXPECT_TRUE(std::any_of(kernels.begin(), kernels.end(),
+                          [](const KernelCase& c) { return c.kernel == TiledKernel::kScalar; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest, testing::ValuesIn(SupportedKernels()),
                          [](const testing::TestParamInfo<KernelCase>& param) {
                            std::string name = param.param.Name();
