@@ -67,10 +67,36 @@ class AlsaMixerBackend final : public MixerBackend {
     });
   }
 
+  std::vector<MixerLine> Lines(int card) override {
+    std::vector<MixerLine> lines;
+    WithMixer(card, [&](snd_mixer_t* mixer) {
+      for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e != nullptr;
+           e = snd_mixer_elem_next(e)) {
+        lines.push_back({snd_mixer_selem_get_name(e), snd_mixer_selem_is_active(e) != 0 &&
+                                                          (snd_mixer_selem_has_capture_volume(e) ||
+                                                           snd_mixer_selem_has_capture_switch(e))});
+      }
+      return true;
+    });
+    return lines;
+  }
+  bool SetLineMute(int card, const std::string& line, bool muted) override {
+    return WithMixer(card, [&](snd_mixer_t* mixer) {
+      for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e != nullptr;
+           e = snd_mixer_elem_next(e)) {
+        if (line == snd_mixer_selem_get_name(e)) {
+          return snd_mixer_selem_has_playback_switch(e) &&
+                 snd_mixer_selem_set_playback_switch_all(e, muted ? 0 : 1) == 0;
+        }
+      }
+      return false;
+    });
+  }
+
  private:
   // Opens the card's mixer for one request and closes it again.
   template <class F>
-  bool WithElement(int index, F&& request) {
+  bool WithMixer(int index, F&& request) {
     if (index < 0 || static_cast<size_t>(index) >= cards_.size()) {
       return false;
     }
@@ -79,9 +105,17 @@ class AlsaMixerBackend final : public MixerBackend {
       return false;
     }
     const std::string device = "hw:" + std::to_string(cards_[static_cast<size_t>(index)]);
-    bool ok = false;
-    if (snd_mixer_attach(mixer, device.c_str()) == 0 &&
-        snd_mixer_selem_register(mixer, nullptr, nullptr) == 0 && snd_mixer_load(mixer) == 0) {
+    bool ok = snd_mixer_attach(mixer, device.c_str()) == 0 &&
+              snd_mixer_selem_register(mixer, nullptr, nullptr) == 0 &&
+              snd_mixer_load(mixer) == 0 && request(mixer);
+    snd_mixer_close(mixer);
+    return ok;
+  }
+
+  // The card's "Master" element, else the first with a playback volume.
+  template <class F>
+  bool WithElement(int index, F&& request) {
+    return WithMixer(index, [&](snd_mixer_t* mixer) {
       snd_mixer_elem_t* chosen = nullptr;
       for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e != nullptr;
            e = snd_mixer_elem_next(e)) {
@@ -93,10 +127,8 @@ class AlsaMixerBackend final : public MixerBackend {
           chosen = e;
         }
       }
-      ok = chosen != nullptr && request(chosen);
-    }
-    snd_mixer_close(mixer);
-    return ok;
+      return chosen != nullptr && request(chosen);
+    });
   }
 
   std::vector<int> cards_;

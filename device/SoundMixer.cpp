@@ -8,6 +8,8 @@ namespace brisk {
 
 bool SoundMixer::Open(const std::string& name, bool exclude) {
   device_ = -1;
+  controls_.clear();
+  lineIn_.clear();
   if (!backend_) {
     return false;
   }
@@ -16,10 +18,28 @@ bool SoundMixer::Open(const std::string& name, bool exclude) {
     const bool same = strcasecmp(cards[i].c_str(), name.c_str()) == 0;
     if (same != exclude) {
       device_ = static_cast<int>(i);
+      LoadLines();
       return true;
     }
   }
   return false;
+}
+
+void SoundMixer::LoadLines() {
+  std::vector<MixerLine> lines = backend_->Lines(device_);
+  if (lines.size() > kMaxControls) {
+    return;
+  }
+  controls_ = std::move(lines);
+  for (const MixerLine& line : controls_) {
+    if (line.name == "Line In" || (line.name == "Line" && lineIn_.empty())) {
+      lineIn_ = line.name;
+    }
+  }
+}
+
+bool SoundMixer::MuteLineIn(bool muted) {
+  return device_ >= 0 && hasLineIn() && backend_->SetLineMute(device_, lineIn_, muted);
 }
 
 bool SoundMixer::GetVolume(int64_t* out) {

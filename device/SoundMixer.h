@@ -7,6 +7,13 @@
 
 namespace brisk {
 
+// One line of a card's mixer (an ALSA simple element): its name and whether
+// it is a recording source.
+struct MixerLine {
+  std::string name;
+  bool capture = false;
+};
+
 // The sound cards' mixers, as the program sees them. The ALSA backend is the
 // real one; tests give their own.
 class MixerBackend {
@@ -20,6 +27,12 @@ class MixerBackend {
   virtual bool SetVolume(int card, uint32_t value) = 0;
   virtual bool GetMute(int card, bool* muted) = 0;
   virtual bool SetMute(int card, bool muted) = 0;
+  // The card's lines in order; empty when they cannot be read.
+  virtual std::vector<MixerLine> Lines(int /*card*/) { return {}; }
+  // Mutes or unmutes one line of the card by name (its playback switch).
+  virtual bool SetLineMute(int /*card*/, const std::string& /*line*/, bool /*muted*/) {
+    return false;
+  }
 };
 
 // ALSA simple mixer: the card's "Master" element (else the first with a
@@ -32,8 +45,12 @@ class SoundMixer {
   explicit SoundMixer(std::unique_ptr<MixerBackend> backend = MakeAlsaMixerBackend())
       : backend_(std::move(backend)) {}
 
+  // A card whose mixer has more lines than this is taken without them: no
+  // controls, no "Line In".
+  static constexpr size_t kMaxControls = 100;
+
   // Takes the first card whose name equals name ignoring case (exclude
-  // false) or differs from it (exclude true).
+  // false) or differs from it (exclude true), and loads its lines.
   bool Open(const std::string& name, bool exclude);
   // Volume 0..0xFFFF; -1 when there is no card or control.
   bool GetVolume(int64_t* out);
@@ -42,9 +59,21 @@ class SoundMixer {
   bool SetMute(bool value);
   int deviceId() const { return device_; }
 
+  // The card has a line input: a line named "Line In", or "Line" as ALSA
+  // names it.
+  bool hasLineIn() const { return !lineIn_.empty(); }
+  // Mutes or unmutes the line input; false without one.
+  bool MuteLineIn(bool muted);
+  // The lines of the chosen card (none when it has more than kMaxControls).
+  const std::vector<MixerLine>& controls() const { return controls_; }
+
  private:
+  void LoadLines();
+
   std::unique_ptr<MixerBackend> backend_;
   int device_ = -1;
+  std::vector<MixerLine> controls_;
+  std::string lineIn_;
 };
 
 // The main window's volume slider over a mixer: the box's own sound device

@@ -102,8 +102,15 @@ class FakeMixers : public MixerBackend {
     muted[card] = m;
     return true;
   }
+  std::vector<MixerLine> Lines(int card) override { return lines[card]; }
+  bool SetLineMute(int card, const std::string& line, bool m) override {
+    mutedLines[card][line] = m;
+    return true;
+  }
   std::map<int, uint32_t> volume;
   std::map<int, bool> muted;
+  std::map<int, std::vector<MixerLine>> lines;
+  std::map<int, std::map<std::string, bool>> mutedLines;
   int noControl = -1;
 
  private:
@@ -135,6 +142,40 @@ TEST(SoundMixerTest, SkipsTheBoxOwnDeviceAndInvertsTheSlider) {
   ASSERT_TRUE(noVolume.Open("Halvard", true));
   EXPECT_FALSE(noVolume.GetVolume(&out));
   EXPECT_EQ(out, -1);
+}
+
+// The line input is found by its name (ALSA calls it "Line"); a mixer with
+// more than 100 lines is taken without any, so it has no line input.
+TEST(SoundMixerTest, LineInIsFoundWithinTheControlLimit) {
+  struct Case {
+    std::vector<std::string> names;
+    size_t padding;  // further lines
+    std::string lineIn;
+  } cases[] = {
+      {{"Master", "Line In", "Mic"}, 0, "Line In"},
+      {{"Master", "Line", "Mic"}, 0, "Line"},
+      {{"Master", "Line Boost"}, 0, ""},
+      {{"Master", "Line"}, 98, "Line"},
+      {{"Master", "Line"}, 99, ""},
+  };
+  for (const Case& c : cases) {
+    auto backend = std::make_unique<FakeMixers>(std::vector<std::string>{"HDA Intel"});
+    FakeMixers* cards = backend.get();
+    for (const std::string& name : c.names) {
+      cards->lines[0].push_back({name, false});
+    }
+    for (size_t i = 0; i < c.padding; ++i) {
+      cards->lines[0].push_back({"Extra " + std::to_string(i), false});
+    }
+    SoundMixer mixer(std::move(backend));
+    ASSERT_TRUE(mixer.Open("Halvard", true));
+    EXPECT_EQ(mixer.hasLineIn(), !c.lineIn.empty()) << c.names[1] << " +" << c.padding;
+    EXPECT_EQ(mixer.controls().empty(), c.names.size() + c.padding > 100);
+    EXPECT_EQ(mixer.MuteLineIn(true), !c.lineIn.empty());
+    if (!c.lineIn.empty()) {
+      EXPECT_TRUE(cards->mutedLines[0][c.lineIn]);
+    }
+  }
 }
 
 }  // namespace
