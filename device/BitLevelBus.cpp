@@ -1,5 +1,6 @@
 #include "device/BitLevelBus.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace {
 constexpr uint32_t kFlagGet = 1;
 constexpr uint32_t kFlagSet = 2;
 constexpr uint64_t kMsPerByte = 200;
+constexpr size_t kMaxRequest = 512;  // the largest request, 328 bytes, fits
 
 }  // namespace
 
@@ -21,7 +23,14 @@ HRESULT BitLevelBus::Attach(BaseFilter* filter) {
 }
 
 HRESULT BitLevelBus::Control(uint32_t id, uint32_t size, uint32_t value, uint32_t* result) {
-  std::vector<uint8_t> buffer(size, 0);
+  // The request carries the set, id, flags and value in its first 28 bytes.
+  std::array<uint8_t, kMaxRequest> buffer{};
+  if (control_ == nullptr) {
+    return E_POINTER;
+  }
+  if (size < 28 || size > buffer.size()) {
+    return E_INVALIDARG;
+  }
   std::memcpy(buffer.data(), &kBitBusPropertySet, 16);
   std::memcpy(buffer.data() + 16, &id, 4);
   std::memcpy(buffer.data() + 24, &value, 4);

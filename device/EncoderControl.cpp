@@ -76,24 +76,28 @@ bool EncoderControl::Can(uint32_t id, uint32_t bit) {
          (support & bit) != 0;
 }
 
+IKsPropertySet* EncoderControl::PropertySet() const {
+  return filter_ != nullptr ? Query<IKsPropertySet>(filter_) : nullptr;
+}
+
 bool EncoderControl::SetTvEncodeFormat(int32_t value) {
-  if (!Can(4, KSPROPERTY_SUPPORT_SET)) {
+  IKsPropertySet* set = PropertySet();
+  if (set == nullptr || !Can(4, KSPROPERTY_SUPPORT_SET)) {
     return false;
   }
   // The encoder set takes the payload alone, as instance and as data.
-  return Succeeded(
-      Query<IKsPropertySet>(filter_)->Set(kEncoderPropertySet, 4, &value, 4, &value, 4));
+  return Succeeded(set->Set(kEncoderPropertySet, 4, &value, 4, &value, 4));
 }
 
 bool EncoderControl::GetPrefilterInfo(PrefilterInfo* info) {
-  if (info == nullptr || !Can(42, KSPROPERTY_SUPPORT_GET)) {
+  IKsPropertySet* set = PropertySet();
+  if (info == nullptr || set == nullptr || !Can(42, KSPROPERTY_SUPPORT_GET)) {
     return false;
   }
   std::array<uint8_t, kPrefilterBlockSize> block{};
   uint32_t returned = 0;
-  if (Failed(Query<IKsPropertySet>(filter_)->Get(kEncoderPropertySet, 42, block.data(),
-                                                 static_cast<uint32_t>(block.size()), block.data(),
-                                                 static_cast<uint32_t>(block.size()), &returned))) {
+  if (Failed(set->Get(kEncoderPropertySet, 42, block.data(), static_cast<uint32_t>(block.size()),
+                      block.data(), static_cast<uint32_t>(block.size()), &returned))) {
     return false;
   }
   *info = PrefilterFromBytes(block);
@@ -101,13 +105,14 @@ bool EncoderControl::GetPrefilterInfo(PrefilterInfo* info) {
 }
 
 bool EncoderControl::SetPrefilterInfo(const PrefilterInfo& info) {
-  if (!Can(42, KSPROPERTY_SUPPORT_SET)) {
+  IKsPropertySet* set = PropertySet();
+  if (set == nullptr || !Can(42, KSPROPERTY_SUPPORT_SET)) {
     return false;
   }
   auto block = PrefilterToBytes(info);
-  return Succeeded(Query<IKsPropertySet>(filter_)->Set(
-      kEncoderPropertySet, 42, block.data(), static_cast<uint32_t>(block.size()), block.data(),
-      static_cast<uint32_t>(block.size())));
+  return Succeeded(set->Set(kEncoderPropertySet, 42, block.data(),
+                            static_cast<uint32_t>(block.size()), block.data(),
+                            static_cast<uint32_t>(block.size())));
 }
 
 namespace {

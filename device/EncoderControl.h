@@ -44,6 +44,8 @@ class EncoderControl {
 
  private:
   bool Can(uint32_t id, uint32_t bit);
+  // The filter's encoder property set; null without one.
+  IKsPropertySet* PropertySet() const;
   BaseFilter* filter_;
   std::mutex* registerLock_;
 };

@@ -1,10 +1,10 @@
 #include "platform/CpuSampler.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/TextFile.h"
 
 namespace brisk {
 namespace {
@@ -59,11 +59,10 @@ bool ParseCpuLine(std::string_view text, CpuTimes& times) {
 }  // namespace
 
 int CpuSampler::SampleCpuLoad() {
-  std::ifstream in("/proc/stat");
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile("/proc/stat", &text)) {
     return -1;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return SampleFromText(text);
 }
 

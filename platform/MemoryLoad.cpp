@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+
+#include "platform/TextFile.h"
 
 namespace brisk {
 namespace {
@@ -62,11 +62,10 @@ int MemoryLoadFromText(std::string_view procMeminfo) {
 }
 
 int SampleMemoryLoad() {
-  std::ifstream in("/proc/meminfo");
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile("/proc/meminfo", &text)) {
     return -1;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return MemoryLoadFromText(text);
 }
 

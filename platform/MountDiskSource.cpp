@@ -5,11 +5,10 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/MountTable.h"
+#include "platform/TextFile.h"
 
 namespace brisk {
 namespace {
@@ -59,8 +58,8 @@ std::string MountDiskSource::LabelOf(const std::string& device) const {
 }
 
 std::vector<DiskInfo> MountDiskSource::ListDisks() {
-  std::ifstream in(mountInfoPath_);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  ReadWholeFile(mountInfoPath_, &text);
   std::vector<DiskInfo> disks;
   for (const MountEntry& mount : LocalDiskMounts(ParseMountInfo(text))) {
     struct stat info {};
