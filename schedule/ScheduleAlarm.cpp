@@ -1,6 +1,7 @@
 #include "schedule/ScheduleAlarm.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace brisk {
 
@@ -33,18 +34,24 @@ void ScheduleAlarm::RebuildDay() {
   dayList_.clear();
   const std::time_t now = Now();
   const LocalDateTime today = LocalCalendar::Split(now);
+  // Yesterday's entries still recording past midnight stay in the list, so
+  // their end is queued and they stop on time.
+  const std::optional<std::time_t> yesterday =
+      LocalCalendar::Join(today.year, today.month, today.day - 1, 12, 0, 0);
+  const int yesterdayWeekDay = today.weekDay == 1 ? 7 : today.weekDay - 1;
   for (const MRecObj& rec : table_.Snapshot()) {
     if (rec.onceOnly) {
-      if (LocalCalendar::Split(rec.startTime).SameDate(today)) {
+      const bool startsToday = LocalCalendar::Split(rec.startTime).SameDate(today);
+      if (startsToday || (rec.startTime < now && rec.EndTime() > now)) {
         dayList_.push_back(rec);
       }
-    } else if (rec.HasWeekDay(today.weekDay)) {
-      std::optional<std::time_t> start = LocalCalendar::OnDateOf(rec.startTime, now);
-      if (start) {
-        MRecObj copy = rec;
-        copy.startTime = *start;
-        dayList_.push_back(std::move(copy));
-      }
+      continue;
+    }
+    if (yesterday && rec.HasWeekDay(yesterdayWeekDay)) {
+      AddDayCopy(rec, *yesterday, now);
+    }
+    if (rec.HasWeekDay(today.weekDay)) {
+      AddDayCopy(rec, now, std::numeric_limits<std::time_t>::min());
     }
   }
   for (const MRecObj& rec : dayList_) {
@@ -53,6 +60,18 @@ void ScheduleAlarm::RebuildDay() {
   }
   SetTarget(lastWindow_, tag_);
   built_ = true;
+}
+
+void ScheduleAlarm::AddDayCopy(const MRecObj& rec, std::time_t day, std::time_t endsAfter) {
+  std::optional<std::time_t> start = LocalCalendar::OnDateOf(rec.startTime, day);
+  if (!start) {
+    return;
+  }
+  MRecObj copy = rec;
+  copy.startTime = *start;
+  if (copy.EndTime() > endsAfter) {
+    dayList_.push_back(std::move(copy));
+  }
 }
 
 void ScheduleAlarm::AddEvent(std::time_t time, int kind) {

@@ -66,6 +66,8 @@ class ScheduleAlarm {
   static constexpr uint32_t kTimerId = 1;
 
   std::time_t Now() const { return static_cast<std::time_t>(loop_.clock().WallSeconds()); }
+  // Appends a copy of a weekly entry on the date of day, when it ends after endsAfter.
+  void AddDayCopy(const MRecObj& rec, std::time_t day, std::time_t endsAfter);
   void StartTimer(uint32_t ms);
   void StopTimer();
   void Post(const AlarmEvent& event, int code);
