@@ -12,6 +12,10 @@ inline constexpr int kStrStereo = 19;
 inline constexpr int kStrDual = 20;
 inline constexpr int kStrMono = 21;
 inline constexpr int kStrRepetitiveRecordName = 22;
+inline constexpr int kStrRecordFailed = 7;
+inline constexpr int kStrRecord = 8;
+inline constexpr int kStrNoDiskSelected = 50;
+inline constexpr int kStrNoEnoughDisk = 51;
 
 // The message the prefilter page shows when the encoder refuses a block
 // (not a string-table entry; spelled as the program always has).
