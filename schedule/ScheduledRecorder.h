@@ -15,7 +15,9 @@ struct ScheduledStart {
   int input = 2;                        // 1 "SVideo", 2 "VideoIn", 4 "TV", 3 "DV"
   std::optional<ChannelEntry> channel;  // for TV: tune to it first; none keeps the current one
   std::string formatName;               // the record format to use
-  std::string fileName;                 // empty: the session names the file
+  // Empty: the session names the file anew; a name left over from an
+  // earlier recording must not be reused, or that file would be overwritten.
+  std::string fileName;
 };
 
 // The recording session as the timetable runner uses it. The main view

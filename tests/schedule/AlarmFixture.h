@@ -12,6 +12,9 @@
 
 namespace brisk::test {
 
+// Where the fixture's clock starts: 2024-05-15 12:00:00 UTC, a Wednesday.
+inline constexpr std::time_t kFixtureNoon = 1'715'774'400;
+
 // Timetable entries for the tests.
 inline MRecObj Once(const std::string& name, std::time_t start, int32_t length) {
   MRecObj rec;
@@ -30,7 +33,7 @@ inline MRecObj Weekly(const std::string& name, uint8_t days, std::time_t start, 
 // 2024-05-15 at noon, with the alarm's messages going to a view target.
 class AlarmFixture : public ::testing::Test {
  protected:
-  static constexpr std::time_t kNoon = 1'715'774'400;  // 2024-05-15 12:00:00 UTC, a Wednesday
+  static constexpr std::time_t kNoon = kFixtureNoon;
 
   AlarmFixture() : view_(loop_.AddTarget([this](const Message& m) { OnViewMessage(m); })) {}
 
