@@ -29,7 +29,7 @@ bool LogindPowerSwitch::PowerOff() {
     return false;
   }
   ::sd_bus_set_method_call_timeout(bus, kCallTimeoutUs);
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // the same as SD_BUS_ERROR_NULL, without a C compound literal
   result =
       ::sd_bus_call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
                            "org.freedesktop.login1.Manager", "PowerOff", &error, nullptr, "b", 0);
