@@ -1,0 +1,97 @@
+#include <csetjmp>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "media/ImageWriters.h"
+
+namespace brisk {
+namespace {
+
+// The library's standard error manager, but a fatal error returns here with
+// the library's message instead of showing it and ending the process.
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void OnFatalError(j_common_ptr info) {
+  auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+  (*info->err->format_message)(info, manager->message);
+  std::longjmp(manager->jump, 1);
+}
+
+void OnMessage(j_common_ptr /*info*/) {}  // warnings are not shown
+
+// Everything between setjmp and the compressor's end lives in plain C data,
+// so a jump skips no destructor.
+bool Compress(std::FILE* file, const uint8_t* rgb, int width, int height, int quality,
+              ErrorManager* errors) {
+  jpeg_compress_struct info;
+  info.err = jpeg_std_error(&errors->base);
+  errors->base.error_exit = OnFatalError;
+  errors->base.output_message = OnMessage;
+  if (setjmp(errors->jump) != 0) {
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  // Every row in one call, from the library's own row array.
+  auto rows = static_cast<JSAMPARRAY>(
+      (*info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                               sizeof(JSAMPROW) * static_cast<size_t>(height)));
+  for (int y = 0; y < height; ++y) {
+    rows[y] = const_cast<JSAMPROW>(rgb + static_cast<size_t>(y) * 3 * static_cast<size_t>(width));
+  }
+  jpeg_write_scanlines(&info, rows, static_cast<JDIMENSION>(height));
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteJpeg(const uint8_t* bitmap, size_t length, int quality, const std::string& path,
+               std::string* error) {
+  error->clear();
+  if (quality < 0 || quality > 100 || bitmap == nullptr || path.empty()) {
+    *error = kInvalidInputText;
+    return false;
+  }
+  std::vector<uint8_t> rgb;
+  int width = 0;
+  int height = 0;
+  if (!BitmapToRgbRows(bitmap, length, &rgb, &width, &height)) {
+    *error = kInvalidBitCountText;
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    *error = "Cannot open " + path;
+    return false;
+  }
+  ErrorManager errors{};
+  bool ok = Compress(file, rgb.data(), width, height, quality, &errors);
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) {
+    *error = errors.message[0] != '\0' ? errors.message : "Cannot write " + path;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  return ok;
+}
+
+}  // namespace brisk
