@@ -98,7 +98,7 @@ bool ScheduleRunner::StartFromPlan(const std::string& path) {
     return false;
   }
   StartScheduled(*entry);
-  return true;
+  return recorder_.recordState() == RecordState::kScheduled;
 }
 
 bool ScheduleRunner::IsRunningEntry(std::string_view name) const {

@@ -40,7 +40,8 @@ class ScheduleRunner {
   void ScheduledRecordingEnded();
 
   // At the end of view initialisation: takes "Plan.ini" at path and starts
-  // its entry. True when an entry was started (instead of the preview).
+  // its entry. True when it is recording; otherwise the view shows the live
+  // picture as usual (a failed start must not leave the view blank).
   bool StartFromPlan(const std::string& path);
 
   const std::string& runningScheduleName() const { return runningName_; }

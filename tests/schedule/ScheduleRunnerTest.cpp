@@ -274,6 +274,17 @@ TEST_F(ScheduleRunnerTest, PlanNoteStartsItsEntryAtOnceAndItStopsOnTime) {
   EXPECT_EQ(Names(), std::vector<std::string>{"Other"});
 }
 
+TEST_F(ScheduleRunnerTest, PlanNoteWhoseRecordingFailsLetsTheViewShowThePreview) {
+  table_.Add(Once("Due", kNoon - 2, 30));
+  const std::string plan = dir_.File(PlanFile::kFileName);
+  ASSERT_TRUE(PlanFile::Write(plan, *table_.FindByName("Due")));
+  recorder_.startSucceeds = false;
+  Open();
+  EXPECT_FALSE(runner_.StartFromPlan(plan));
+  EXPECT_EQ(recorder_.starts.size(), 1u);
+  EXPECT_EQ(runner_.runningScheduleName(), "Due");
+}
+
 TEST_F(ScheduleRunnerTest, PlanNoteNamingNoEntryIsDeletedAndStartsNothing) {
   table_.Add(Once("Other", kNoon + 3000, 60));
   const std::string plan = dir_.File(PlanFile::kFileName);
