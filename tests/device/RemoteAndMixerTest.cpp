@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <future>
 
@@ -52,6 +53,35 @@ TEST(RemotePollerTest, PostsEachKeyOnceWithItsLowByte) {
   EXPECT_EQ(got, (std::vector<uintptr_t>{0x10, 0x11, 0xFF}));
   // One read per pass: never more keys than passes.
   EXPECT_GE(device.reads, 3);
+}
+
+// The key is posted once the mutex is free again: at the moment of the post
+// another thread can take it.
+TEST(RemotePollerTest, PostsTheKeyAfterReleasingTheMutex) {
+  EventLoop loop;
+  std::atomic<int> postsWhileHeld{0};
+  std::atomic<int> posts{0};
+  loop.SetWakeup([&] {
+    auto free = std::async(std::launch::async, [] {
+      NamedLock probe("Mutex_Remote_Control");
+      const bool taken = probe.Wait(0);
+      if (taken) {
+        probe.Release();
+      }
+      return taken;
+    });
+    postsWhileHeld += free.get() ? 0 : 1;
+    ++posts;
+  });
+  TargetId window = loop.AddTarget([&](const Message&) { loop.Quit(); });
+  KeyDevice device;
+  device.keys = {0x2A};
+  RemotePoller poller(&device, &loop, window);
+  poller.Start();
+  loop.Run();
+  poller.Stop();
+  EXPECT_GE(posts.load(), 1);
+  EXPECT_EQ(postsWhileHeld.load(), 0);
 }
 
 TEST(RemotePollerTest, StopsWhileAnotherProgramHoldsTheMutex) {
