@@ -156,6 +156,15 @@ TEST_F(ScheduleAlarmTest, EntriesRunningAcrossMidnightKeepTheirEnd) {
   }
 }
 
+TEST_F(ScheduleAlarmTest, EntriesAfter2038AreQueuedAndFire) {
+  const std::time_t in2040 = Utc(2040, 3, 1, 12, 0, 0);
+  clock_.SetWallSeconds(in2040);
+  table_.Add(Once("Later", in2040 + 90, 60));
+  Build();
+  Wait(90);
+  EXPECT_EQ(TakePosted(), (std::vector<AlarmEvent>{{in2040 + 90, AlarmEvent::kStart}}));
+}
+
 TEST_F(ScheduleAlarmTest, AFiredEventIsTakenOnlyOnce) {
   table_.Add(Once("A", kNoon + 5, 60));
   Build();
