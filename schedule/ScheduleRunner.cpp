@@ -6,9 +6,12 @@
 namespace brisk {
 
 ScheduleRunner::ScheduleRunner(ScheduleAlarm& alarm, const ChannelList& channels,
-                               ScheduledRecorder& recorder, ScheduleHost& host,
-                               TimedConfirm& confirm)
-    : alarm_(alarm), channels_(channels), recorder_(recorder), host_(host), confirm_(confirm) {}
+                               ScheduledRecorder& recorder, ScheduleHost& host, Confirm confirm)
+    : alarm_(alarm),
+      channels_(channels),
+      recorder_(recorder),
+      host_(host),
+      confirm_(std::move(confirm)) {}
 
 bool ScheduleRunner::Open(const std::string& path, TargetId window) {
   const bool loaded = alarm_.table().Load(path);
@@ -48,11 +51,9 @@ void ScheduleRunner::OnEvent(const AlarmEvent& event) {
 void ScheduleRunner::OnEnd(const MRecObj& entry) {
   StopScheduled();
   if (entry.shutDown) {
-    confirm_.Ask(kStrShutDownConfirm, [this](bool ok) {
-      if (ok) {
-        host_.RequestShutdown();
-      }
-    });
+    if (confirm_(kStrShutDownConfirm)) {
+      host_.RequestShutdown();
+    }
   } else if (host_.DeviceReady()) {
     host_.ReturnToLive();
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,6 @@
 #include "schedule/ScheduleAlarm.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/ScheduledRecorder.h"
-#include "schedule/TimedConfirm.h"
 
 namespace brisk {
 
@@ -18,8 +18,11 @@ namespace brisk {
 // starts the entry of a plan note at start-up.
 class ScheduleRunner {
  public:
+  // The main view's Confirm: true on OK, and on no answer within 5 s.
+  using Confirm = std::function<bool(int stringId)>;
+
   ScheduleRunner(ScheduleAlarm& alarm, const ChannelList& channels, ScheduledRecorder& recorder,
-                 ScheduleHost& host, TimedConfirm& confirm);
+                 ScheduleHost& host, Confirm confirm);
 
   // View initialisation: loads "Schedule.ini" from path into the (empty)
   // table, points the alarm at window and builds the day. The day is built
@@ -57,7 +60,7 @@ class ScheduleRunner {
   const ChannelList& channels_;
   ScheduledRecorder& recorder_;
   ScheduleHost& host_;
-  TimedConfirm& confirm_;
+  Confirm confirm_;
   std::string runningName_;
 };
 

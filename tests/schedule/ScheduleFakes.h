@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "schedule/ConfirmBox.h"
+#include "app/DialogHost.h"
+#include "platform/EventLoop.h"
+#include "platform/ManualClock.h"
 #include "schedule/ScheduleDialogs.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/ScheduledRecorder.h"
@@ -96,24 +99,39 @@ class FakeHost final : public ScheduleHost {
   }
 };
 
-// A confirmation box nobody answers unless the test presses a button.
-class ScriptedConfirmBox final : public ConfirmBox {
+// The front end of the program's message boxes: answers come from a
+// script; with none left nobody answers, and the clock runs while the box
+// stays open, until the box closes itself.
+class ScriptedDialogHost final : public DialogHost {
  public:
-  std::vector<int> opened;
-  int closed = 0;
-  std::function<void(bool)> pending;
+  enum Answer { kOk, kCancel, kNobody };
+  ScriptedDialogHost(ManualClock& clock, EventLoop& loop) : clock_(clock), loop_(loop) {}
 
-  void Open(int stringId, std::function<void(bool)> answered) override {
-    opened.push_back(stringId);
-    pending = std::move(answered);
-  }
-  void Close() override { ++closed; }
-  void Press(bool ok) {
-    auto answer = pending;
-    if (answer) {
-      answer(ok);
+  std::deque<Answer> answers;
+  std::vector<std::string> shown;
+  int waitedMs = 0;
+
+  void RunModal(MessageBox& box) override {
+    shown.push_back(box.text);
+    const Answer answer = answers.empty() ? kNobody : answers.front();
+    if (!answers.empty()) {
+      answers.pop_front();
+    }
+    if (answer != kNobody) {
+      box.answered = true;
+      box.ok = answer == kOk;
+      return;
+    }
+    for (int ms = 0; ms < 60000 && !box.answered; ms += 100) {
+      clock_.Advance(100);
+      loop_.ProcessPending();
+      waitedMs += 100;
     }
   }
+
+ private:
+  ManualClock& clock_;
+  EventLoop& loop_;
 };
 
 class ScriptedDialogs final : public ScheduleDialogs {

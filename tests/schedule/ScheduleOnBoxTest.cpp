@@ -154,9 +154,8 @@ class ScheduleOnBoxTest : public ::testing::Test {
     session_->SetUpDiskMonitor();
     recorder_ = std::make_unique<SessionRecorder>(*session_, *controller_, *device_, settings_);
     alarm_ = std::make_unique<ScheduleAlarm>(table_, loop_);
-    confirm_ = std::make_unique<TimedConfirm>(loop_, box_confirm_);
-    runner_ =
-        std::make_unique<ScheduleRunner>(*alarm_, channels_, *recorder_, *recorder_, *confirm_);
+    runner_ = std::make_unique<ScheduleRunner>(*alarm_, channels_, *recorder_, *recorder_,
+                                               [](int) { return false; });
     session_->SetScheduleEndHook([this] { runner_->ScheduledRecordingEnded(); });
     view_target_ = loop_.AddTarget([this](const Message& m) {
       if (m.message == kWmTimer && m.wparam == kStopTimer) {
@@ -173,7 +172,6 @@ class ScheduleOnBoxTest : public ::testing::Test {
   }
   ~ScheduleOnBoxTest() override {
     runner_.reset();
-    confirm_.reset();
     alarm_.reset();
     session_.reset();
     monitor_.reset();
@@ -206,7 +204,6 @@ class ScheduleOnBoxTest : public ::testing::Test {
   RecordingView view_;
   ChannelList channels_;
   MRecObjTable table_;
-  test::ScriptedConfirmBox box_confirm_;
   std::unique_ptr<VirtualBrisk> box_;
   std::unique_ptr<CaptureController> controller_;
   bool ready_ = false;
@@ -215,7 +212,6 @@ class ScheduleOnBoxTest : public ::testing::Test {
   std::unique_ptr<RecordingSession> session_;
   std::unique_ptr<SessionRecorder> recorder_;
   std::unique_ptr<ScheduleAlarm> alarm_;
-  std::unique_ptr<TimedConfirm> confirm_;
   std::unique_ptr<ScheduleRunner> runner_;
   TargetId view_target_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/Dialogs.h"
 #include "platform/FakePowerSwitch.h"
 #include "schedule/PlanFile.h"
 #include "schedule/ScheduleRunner.h"
@@ -61,9 +62,10 @@ class ScheduleRunnerTest : public test::AlarmFixture {
   ChannelList channels_;
   test::FakeRecorder recorder_;
   test::FakeHost host_;
-  test::ScriptedConfirmBox box_;
-  TimedConfirm confirm_{loop_, box_};
-  ScheduleRunner runner_{alarm_, channels_, recorder_, host_, confirm_};
+  test::ScriptedDialogHost dialogHost_{clock_, loop_};
+  Dialogs dialogs_{loop_, dialogHost_, [](int id) { return "string " + std::to_string(id); }};
+  ScheduleRunner runner_{alarm_, channels_, recorder_, host_,
+                         [this](int id) { return dialogs_.Confirm(id); }};
   FakePowerSwitch power_;
   bool shutdownRequested_ = false;
 };
@@ -209,11 +211,8 @@ TEST_F(ScheduleRunnerTest, UnansweredShutdownQuestionPowersOffAfterFiveSeconds) 
   table_.Add(ShutDownEntry());
   Open();
   Wait(65);
-  ASSERT_EQ(box_.opened, std::vector<int>{46});
-  Wait(4);
-  EXPECT_EQ(power_.requests, 0);
-  Wait(1);
-  EXPECT_EQ(box_.closed, 1);
+  EXPECT_EQ(dialogHost_.shown, std::vector<std::string>{"string 46"});
+  EXPECT_EQ(dialogHost_.waitedMs, 5000);
   EXPECT_EQ(host_.shutdownRequests, 1);
   EXPECT_EQ(power_.requests, 1);
   MRecObjTable saved;
@@ -228,10 +227,9 @@ TEST_F(ScheduleRunnerTest, AnsweredShutdownQuestion) {
     MRecObj rec = ShutDownEntry();
     rec.startTime = clock_.WallSeconds() + 5;
     table_.Add(rec);
+    dialogHost_.answers = {ok ? test::ScriptedDialogHost::kOk : test::ScriptedDialogHost::kCancel};
     Open();
     Wait(65);
-    box_.Press(ok);
-    Wait(10);
     EXPECT_EQ(power_.requests, ok ? 1 : 0);
     EXPECT_EQ(host_.liveReturns, 0);
   }
@@ -242,7 +240,7 @@ TEST_F(ScheduleRunnerTest, ShutdownEntryEndingDuringAManualRecordingDoesNothing)
   Open();
   recorder_.state = RecordState::kManual;
   Wait(80);
-  EXPECT_TRUE(box_.opened.empty());
+  EXPECT_TRUE(dialogHost_.shown.empty());
   EXPECT_EQ(host_.shutdownRequests, 0);
   EXPECT_EQ(recorder_.state, RecordState::kManual);
 }
