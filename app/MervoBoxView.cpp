@@ -183,6 +183,18 @@ void CMervoBoxView::TuneChannelNumber(int number) {
   host_.StateChanged();
 }
 
+bool CMervoBoxView::OpenFile(const std::string& /*path*/) {
+  return false;  // playback comes with the player
+}
+
+int64_t CMervoBoxView::playbackPosition() const {
+  return 0;
+}
+
+int64_t CMervoBoxView::playbackDuration() const {
+  return 0;
+}
+
 void CMervoBoxView::SetViewMode(int mode) {
   if (mode == viewMode_) {
     return;

@@ -99,6 +99,12 @@ class CMervoBoxView {
   void ShowHelp();
   void NextInput();
   void TuneChannelNumber(int number);
+  // A file to play or show (dropped, opened from a script); false when it
+  // cannot be opened.
+  bool OpenFile(const std::string& path);
+  // The player's position and length in 100 ns units; 0 without a file.
+  int64_t playbackPosition() const;
+  int64_t playbackDuration() const;
 
   // State the front end and the automation interface read.
   int viewMode() const { return viewMode_; }

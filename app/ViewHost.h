@@ -54,6 +54,10 @@ class ViewHost : public DialogHost {
   virtual bool OpenWithDesktop(const std::string& /*path*/) { return false; }
   // The main window goes (after the shutdown sequence ran).
   virtual void CloseFrame() {}
+  // A second start asked for us: shown maximised and brought to the front.
+  virtual void Activate() {}
+  // Writes a PNG of the main window; false when there is no window.
+  virtual bool GrabWindow(const std::string& /*path*/) { return false; }
 };
 
 }  // namespace brisk
