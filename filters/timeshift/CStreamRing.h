@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,15 @@ namespace brisk {
 // that does not fit is dropped whole. The stream header used for the
 // parser's probing reads is stored at the start of the same block; ring
 // writes that reach the start overwrite it.
+//
+// One writer and one reader copy at the same time: each publishes its moves
+// through the atomic count of held bytes (release after its copy, acquire
+// before it), so neither waits for the other. Each side holds a lock of its
+// own that the other side never takes; only Reset and the header take both,
+// so that they never run in the middle of a copy. The data event is set by a
+// write that makes the ring non-empty, or by any write while the reader has
+// found too little and may be waiting (a failed Read or WaitForData says
+// so); a Read resets it, as before.
 class CStreamRing {
  public:
   static constexpr int32_t kCapacity = 0x200000;  // 2 MiB
@@ -40,15 +50,26 @@ class CStreamRing {
   int32_t capacity() const { return kCapacity; }
 
  private:
-  mutable std::mutex lock_;
-  std::unique_ptr<uint8_t[]> storage_;
+  // Apart, so that the two sides do not pull one cache line to and fro.
+  static constexpr size_t kLine = 64;
+
+  const std::unique_ptr<uint8_t[]> storage_;
   ManualResetEvent dataEvent_;
-  int32_t free_ = kCapacity;
-  int32_t used_ = 0;
-  int32_t readPos_ = 0;
+  std::atomic<bool> headerFlag_{false};
+  std::atomic<int32_t> headerLength_{0};
+
+  // Shared by both sides: bytes held (free is the rest), and whether the
+  // reader found too little on its last attempt.
+  alignas(kLine) std::atomic<int32_t> used_{0};
+  std::atomic<bool> readerWaiting_{false};
+
+  // The writer's own.
+  alignas(kLine) std::mutex writeSide_;
   int32_t writePos_ = 0;
-  int32_t headerLength_ = 0;
-  bool headerFlag_ = false;
+
+  // The reader's own.
+  alignas(kLine) std::mutex readSide_;
+  int32_t readPos_ = 0;
 };
 
 }  // namespace brisk

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <random>
+#include <thread>
 
 namespace brisk {
 namespace {
@@ -117,6 +119,133 @@ TEST(StreamRingTest, WaitForDataEndsOnWriteOrStop) {
   ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_FALSE(stopped.get());
   EXPECT_FALSE(ring.WaitForData(stop, 0));  // stop wins while set
+}
+
+// The data event is set by a write that makes the ring non-empty, or by any
+// write after a reader found too little; a write into a ring that already
+// holds data, with no reader waiting, leaves it alone. WaitForData with no
+// time to wait shows whether the event is set.
+TEST(StreamRingTest, DataEventFollowsTheEmptyEdgeAndTheWaitingReader) {
+  struct Case {
+    const char* what;
+    int32_t held;      // bytes in the ring before the step
+    int32_t readSize;  // a read attempt before the write (0: none)
+    bool wakes;
+  };
+  const Case cases[] = {
+      {"first write into an empty ring", 0, 0, true},
+      {"write into a holding ring, nobody waiting", 10, 0, false},
+      {"write after a read found too little", 10, 100, true},
+      {"write after a read that succeeded", 10, 4, false},
+      {"write after a read of an empty ring", 0, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CStreamRing ring;
+    ManualResetEvent stop;
+    auto bytes = Bytes(c.held + 4, 1);
+    std::vector<uint8_t> out(100);
+    if (c.held > 0) {
+      ring.Write(bytes.data(), c.held + 4);
+      ASSERT_TRUE(ring.Read(out.data(), 4));  // resets the event, leaves held bytes
+      ASSERT_EQ(ring.usedBytes(), c.held);
+    }
+    if (c.readSize > 0) {
+      ring.Read(out.data(), c.readSize);
+    }
+    uint8_t one = 7;
+    ring.Write(&one, 1);
+    EXPECT_EQ(ring.WaitForData(stop, 0), c.wakes);
+  }
+}
+
+// One writer and one reader on their own threads, the reader doing what
+// "Mpeg Out" does (Read, and WaitForData while it fails). In every round the
+// writer puts in exactly one read's worth in uneven pieces and then waits
+// for the reader to take it, so the round's last write must wake a reader
+// that already found the ring holding too little; a lost wake-up leaves the
+// reader waiting out its long time-out and the test fails on the bounded
+// wait. The bytes must come out in the order they went in.
+TEST(StreamRingTest, WriterAndReaderThreadsLoseNoWakeUpAndNoByte) {
+  constexpr int32_t kRead = 4096;
+  constexpr int kRounds = 3000;
+  const int32_t pieces[] = {1, 1316, 700, 2079};  // sums to 4096
+  CStreamRing ring;
+  ManualResetEvent stop;
+  std::atomic<int> roundsRead{0};
+  auto pattern = [](int64_t at) { return static_cast<uint8_t>(at * 131 + (at >> 9)); };
+  auto reader = std::async(std::launch::async, [&] {
+    std::vector<uint8_t> buffer(kRead);
+    int64_t at = 0;
+    for (int r = 0; r < kRounds; ++r) {
+      while (!ring.Read(buffer.data(), kRead)) {
+        if (!ring.WaitForData(stop, 20000)) {
+          return false;
+        }
+      }
+      for (int32_t i = 0; i < kRead; ++i, ++at) {
+        if (buffer[static_cast<size_t>(i)] != pattern(at)) {
+          return false;
+        }
+      }
+      roundsRead.store(r + 1, std::memory_order_release);
+    }
+    return true;
+  });
+  std::vector<uint8_t> piece(kRead);
+  int64_t at = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    for (int32_t n : pieces) {
+      for (int32_t i = 0; i < n; ++i) {
+        piece[static_cast<size_t>(i)] = pattern(at + i);
+      }
+      ring.Write(piece.data(), n);
+      at += n;
+    }
+    // Only the writer's own pace: the next round starts once this one is read.
+    while (roundsRead.load(std::memory_order_acquire) <= r &&
+           reader.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      std::this_thread::yield();
+    }
+  }
+  ASSERT_EQ(reader.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_TRUE(reader.get());
+  EXPECT_EQ(ring.usedBytes(), 0);
+}
+
+// Reset and the header may come from another thread while both sides copy;
+// they wait for the copies in hand, and the counts stay whole.
+TEST(StreamRingTest, ResetAndHeaderWhileBothSidesCopy) {
+  CStreamRing ring;
+  std::atomic<bool> done{false};
+  auto writer = std::async(std::launch::async, [&] {
+    auto block = Bytes(1316, 5);
+    while (!done.load(std::memory_order_acquire)) {
+      ring.Write(block.data(), 1316);
+    }
+  });
+  auto reader = std::async(std::launch::async, [&] {
+    std::vector<uint8_t> buffer(0x20000);
+    while (!done.load(std::memory_order_acquire)) {
+      ring.Read(buffer.data(), 0x20000);
+    }
+  });
+  auto header = Bytes(188, 6);
+  std::vector<uint8_t> out(188);
+  for (int i = 0; i < 200; ++i) {
+    ring.Reset();
+    ring.SetHeader(header.data(), 188);
+    EXPECT_EQ(ring.ReadHeader(out.data(), 188), 188);
+    const int32_t used = ring.usedBytes();
+    EXPECT_GE(used, 0);
+    EXPECT_LE(used, kCap);
+  }
+  done.store(true, std::memory_order_release);
+  writer.get();
+  reader.get();
+  // Held bytes always come in whole blocks and go in whole reads.
+  EXPECT_EQ(ring.freeBytes() + ring.usedBytes(), kCap);
+  EXPECT_EQ(ring.usedBytes() % 4, 0);
 }
 
 }  // namespace
