@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "media/StillSources.h"
 #include "media/SnapCommand.h"
+#include "media/StillSources.h"
 #include "platform/ManualClock.h"
 #include "tests/media/PlaybackFakes.h"
 #include "tests/platform/TempDir.h"
