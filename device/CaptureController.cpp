@@ -263,6 +263,19 @@ bool CaptureController::RenderVideo() {
   return false;
 }
 
+void CaptureController::SetVideoSurface(std::shared_ptr<IVideoSurface> surface) {
+  surface_ = std::move(surface);
+  AttachSurface();
+}
+
+void CaptureController::AttachSurface() {
+  for (const auto& filter : graph_.filters()) {
+    if (auto* host = Query<IVideoSurfaceHost>(filter->filter())) {
+      host->SetSurface(surface_);
+    }
+  }
+}
+
 void CaptureController::SetClientRectProvider(std::function<Rect32(WindowHandle)> provider) {
   clientRect_ = std::move(provider);
 }
@@ -302,6 +315,7 @@ bool CaptureController::StartMode(const RecordFormat& record) {
   }
   ok = ok && recipe->SetFileName(recordFileName_) && recipe->Connect();
   if (ok) {
+    AttachSurface();
     PlaceVideo();
     graph_.SetMessageDrain(notify_.window);
     lastStartResult_ = graph_.Run();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "components/ComponentInterfaces.h"
 #include "device/CaptureDeviceFilter.h"
 #include "device/CaptureGraph.h"
 #include "device/EncoderControl.h"
@@ -95,6 +96,9 @@ class CaptureController {
 
   // How the front end reports its video area; without it, 720 x 576.
   void SetClientRectProvider(std::function<Rect32(WindowHandle)> provider);
+  // Where the video renderers of every mode show their pictures (the front
+  // end's video area); null: offscreen only.
+  void SetVideoSurface(std::shared_ptr<IVideoSurface> surface);
   // Places the video window; null uses the owner's client rectangle.
   void PlaceVideo(const Rect32* rect = nullptr);
 
@@ -149,6 +153,7 @@ class CaptureController {
   void BuildRecipes();
   bool CreateSharedFilters();
   void RemoveRendererChain();
+  void AttachSurface();
   // (Re)starts the remote-control poller for the current notify target.
   void StartPoller();
   // The capture device's encoder control, with its register lock.
@@ -179,6 +184,7 @@ class CaptureController {
   std::string recordFolder_;
   WindowHandle videoOwner_ = 0;
   NotifyTarget notify_;
+  std::shared_ptr<IVideoSurface> surface_;
   HRESULT lastStartResult_ = S_OK;
   bool hasTuner_ = false;
   std::function<Rect32(WindowHandle)> clientRect_;

@@ -1,0 +1,90 @@
+#include "app/qt/SettingsWindow.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/MervoBoxView.h"
+#include "app/qt/AdvancedPageView.h"
+#include "platform/ResourceModule.h"
+
+namespace brisk {
+
+SettingsWindow::SettingsWindow(CMervoBoxView& view, const ResourceModule& resources,
+                               QWidget* parent)
+    : QDialog(parent), view_(view) {
+  setWindowTitle(tr("Settings"));
+  resize(760, 520);
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout();
+  tree_ = new QTreeWidget(this);
+  tree_->setHeaderHidden(true);
+  tree_->setFixedWidth(170);
+  stack_ = new QStackedWidget(this);
+  row->addWidget(tree_);
+  row->addWidget(stack_, 1);
+  layout->addLayout(row, 1);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* close = buttons->addButton(tr("Close"), QDialogButtonBox::AcceptRole);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  layout->addWidget(buttons);
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (item != nullptr) {
+      ShowPage(item->data(0, Qt::UserRole).toInt());
+    }
+  });
+  AddPage(new AdvancedPageView(view, resources, this));
+}
+
+SettingsWindow::~SettingsWindow() {
+  for (SettingsPage* page : pages_) {
+    delete page;
+  }
+}
+
+void SettingsWindow::AddPage(SettingsPage* page) {
+  const int index = static_cast<int>(pages_.size());
+  pages_.push_back(page);
+  stack_->addWidget(page->Widget());
+  auto* item = new QTreeWidgetItem(tree_, QStringList(page->Caption()));
+  item->setData(0, Qt::UserRole, index);
+}
+
+QStringList SettingsWindow::Captions() const {
+  QStringList captions;
+  for (SettingsPage* page : pages_) {
+    captions << page->Caption();
+  }
+  return captions;
+}
+
+void SettingsWindow::ShowPage(int index) {
+  if (index < 0 || index >= static_cast<int>(pages_.size())) {
+    return;
+  }
+  pages_[static_cast<size_t>(index)]->Refresh();
+  stack_->setCurrentIndex(index);
+}
+
+void SettingsWindow::OpenAt(const QString& caption) {
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tree_->topLevelItem(i);
+    if (item->text(0) == caption) {
+      tree_->setCurrentItem(item);
+      ShowPage(i);
+    }
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void SettingsWindow::done(int result) {
+  view_.channels().OnSettingsClosed();
+  QDialog::done(result);
+}
+
+}  // namespace brisk
