@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 #include <QSplashScreen>
 
 #include "app/MervoBoxApp.h"
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
   }
   window.setWindowTitle(QString::fromStdString(app.title()));
   window.Attach(app.view());
+  // Maximised; without a window manager (a virtual X server) that is the
+  // screen's size.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    window.resize(screen->availableGeometry().size());
+  }
   window.showMaximized();
   if (splash) {
     splash->finish(&window);
