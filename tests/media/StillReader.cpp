@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 extern "C" {
 #include <jpeglib.h>
@@ -16,8 +14,15 @@ namespace {
 
 DecodedStill ReadBmp(const std::string& path) {
   DecodedStill still;
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char block[65536];
+    size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
+      bytes.append(block, n);
+    }
+    std::fclose(file);
+  }
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_BMP);
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   AVPacket* packet = av_packet_alloc();
