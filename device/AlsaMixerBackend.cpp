@@ -80,6 +80,23 @@ class AlsaMixerBackend final : public MixerBackend {
     });
     return lines;
   }
+  bool GetLineMute(int card, const std::string& line, bool* muted) override {
+    return WithMixer(card, [&](snd_mixer_t* mixer) {
+      for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e != nullptr;
+           e = snd_mixer_elem_next(e)) {
+        int on = 1;
+        if (line == snd_mixer_selem_get_name(e)) {
+          if (!snd_mixer_selem_has_playback_switch(e) ||
+              snd_mixer_selem_get_playback_switch(e, SND_MIXER_SCHN_FRONT_LEFT, &on) != 0) {
+            return false;
+          }
+          *muted = on == 0;
+          return true;
+        }
+      }
+      return false;
+    });
+  }
   bool SetLineMute(int card, const std::string& line, bool muted) override {
     return WithMixer(card, [&](snd_mixer_t* mixer) {
       for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e != nullptr;

@@ -38,6 +38,10 @@ void SoundMixer::LoadLines() {
   }
 }
 
+bool SoundMixer::LineInMuted(bool* muted) {
+  return device_ >= 0 && hasLineIn() && backend_->GetLineMute(device_, lineIn_, muted);
+}
+
 bool SoundMixer::MuteLineIn(bool muted) {
   return device_ >= 0 && hasLineIn() && backend_->SetLineMute(device_, lineIn_, muted);
 }

@@ -29,6 +29,10 @@ class MixerBackend {
   virtual bool SetMute(int card, bool muted) = 0;
   // The card's lines in order; empty when they cannot be read.
   virtual std::vector<MixerLine> Lines(int /*card*/) { return {}; }
+  // Whether one line of the card is muted; false when that cannot be read.
+  virtual bool GetLineMute(int /*card*/, const std::string& /*line*/, bool* /*muted*/) {
+    return false;
+  }
   // Mutes or unmutes one line of the card by name (its playback switch).
   virtual bool SetLineMute(int /*card*/, const std::string& /*line*/, bool /*muted*/) {
     return false;
@@ -64,6 +68,7 @@ class SoundMixer {
   bool hasLineIn() const { return !lineIn_.empty(); }
   // Mutes or unmutes the line input; false without one.
   bool MuteLineIn(bool muted);
+  bool LineInMuted(bool* muted);
   // The lines of the chosen card (none when it has more than kMaxControls).
   const std::vector<MixerLine>& controls() const { return controls_; }
 
