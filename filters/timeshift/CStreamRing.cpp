@@ -24,7 +24,8 @@ void CStreamRing::Write(const uint8_t* source, int32_t n) {
   // readerWaiting_ and its second look at used_: either the reader sees
   // these bytes, or this write sees that the reader may wait.
   const int32_t before = used_.fetch_add(n, std::memory_order_seq_cst);
-  if (before == 0 || readerWaiting_.load(std::memory_order_seq_cst)) {
+  const int32_t wanted = readerWants_.load(std::memory_order_seq_cst);
+  if (before == 0 || (wanted > 0 && before + n >= wanted)) {
     dataEvent_.Set();
   }
 }
@@ -36,15 +37,15 @@ bool CStreamRing::Read(uint8_t* destination, int32_t n) {
     return false;
   }
   if (n > used_.load(std::memory_order_acquire)) {
-    // Say so before looking again: a write that the second look misses
-    // sees the mark and sets the event.
-    readerWaiting_.store(true, std::memory_order_seq_cst);
+    // Say how much is wanted before looking again: a write that the second
+    // look misses sees the mark and sets the event once the ring holds it.
+    readerWants_.store(std::max(n, 1), std::memory_order_seq_cst);
     if (n > used_.load(std::memory_order_seq_cst)) {
       return false;
     }
   }
-  if (readerWaiting_.load(std::memory_order_relaxed)) {
-    readerWaiting_.store(false, std::memory_order_relaxed);
+  if (readerWants_.load(std::memory_order_relaxed) != 0) {
+    readerWants_.store(0, std::memory_order_relaxed);
   }
   const int32_t first = std::min(n, kCapacity - readPos_);
   std::memcpy(destination, storage_.get() + readPos_, static_cast<size_t>(first));
@@ -58,9 +59,9 @@ bool CStreamRing::Read(uint8_t* destination, int32_t n) {
 }
 
 bool CStreamRing::WaitForData(ManualResetEvent& stop, uint32_t timeoutMs) {
-  // A waiter that did not come from a failed Read is marked here, so that
-  // the next write wakes it.
-  readerWaiting_.store(true, std::memory_order_seq_cst);
+  // A waiter that did not come from a failed Read wants any write.
+  int32_t none = 0;
+  readerWants_.compare_exchange_strong(none, 1, std::memory_order_seq_cst);
   // The stop event comes first, so a stop wins over data that is also there.
   return ManualResetEvent::WaitAny({&stop, &dataEvent_}, timeoutMs) == 1;
 }

@@ -20,9 +20,11 @@ namespace brisk {
 // before it), so neither waits for the other. Each side holds a lock of its
 // own that the other side never takes; only Reset and the header take both,
 // so that they never run in the middle of a copy. The data event is set by a
-// write that makes the ring non-empty, or by any write while the reader has
-// found too little and may be waiting (a failed Read or WaitForData says
-// so); a Read resets it, as before.
+// write that makes the ring non-empty, and by a write that brings the ring
+// to what a waiting reader asked for (a failed Read records its size;
+// WaitForData without one waits for any write); a Read resets it, as before.
+// So a reader waiting for 128 KiB wakes when it can have them, not on every
+// small write on the way.
 class CStreamRing {
  public:
   static constexpr int32_t kCapacity = 0x200000;  // 2 MiB
@@ -58,10 +60,10 @@ class CStreamRing {
   std::atomic<bool> headerFlag_{false};
   std::atomic<int32_t> headerLength_{0};
 
-  // Shared by both sides: bytes held (free is the rest), and whether the
-  // reader found too little on its last attempt.
+  // Shared by both sides: bytes held (free is the rest), and the bytes the
+  // reader asked for when it last found too few (0 when it did not).
   alignas(kLine) std::atomic<int32_t> used_{0};
-  std::atomic<bool> readerWaiting_{false};
+  std::atomic<int32_t> readerWants_{0};
 
   // The writer's own.
   alignas(kLine) std::mutex writeSide_;

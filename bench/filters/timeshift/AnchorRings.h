@@ -34,17 +34,19 @@ inline void CopyOut(const uint8_t* storage, int32_t pos, uint8_t* destination, i
 // One mutex around everything, a condition variable for the reader.
 class MutexRing {
  public:
-  void Write(const uint8_t* source, int32_t n) {
+  // False when the block was dropped.
+  bool Write(const uint8_t* source, int32_t n) {
     {
       std::lock_guard lock(mutex_);
       if (n > kRingBytes - used_) {
-        return;
+        return false;
       }
       CopyIn(storage_.get(), writePos_, source, n);
       writePos_ = (writePos_ + n) % kRingBytes;
       used_ += n;
     }
     more_.notify_one();
+    return true;
   }
   // Waits up to timeoutMs for n bytes; false when they did not come.
   bool Read(uint8_t* destination, int32_t n, uint32_t timeoutMs) {
@@ -76,16 +78,18 @@ class MutexRing {
 // the other's count. The reader spins (yielding) while too little is held.
 class SpscRing {
  public:
-  void Write(const uint8_t* source, int32_t n) {
+  // False when the block was dropped.
+  bool Write(const uint8_t* source, int32_t n) {
     const uint64_t written = written_.load(std::memory_order_relaxed);
     if (written + static_cast<uint64_t>(n) - readSeen_ > kRingBytes) {
       readSeen_ = read_.load(std::memory_order_acquire);
       if (written + static_cast<uint64_t>(n) - readSeen_ > kRingBytes) {
-        return;
+        return false;
       }
     }
     CopyIn(storage_.get(), static_cast<int32_t>(written % kRingBytes), source, n);
     written_.store(written + static_cast<uint64_t>(n), std::memory_order_release);
+    return true;
   }
   bool Read(uint8_t* destination, int32_t n, uint32_t timeoutMs) {
     const uint64_t read = read_.load(std::memory_order_relaxed);

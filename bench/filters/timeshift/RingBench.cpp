@@ -3,15 +3,19 @@
 // same run: a plain mutex and condition variable ring, and a lock-free
 // single-producer single-consumer ring (AnchorRings.h).
 //
-// The producer writes the way the input pin does: it offers 256 MiB in
-// blocks of the given size, as fast as it can, and never asks for room; a
-// block that does not fit is dropped. The consumer reads 128 KiB buffers, all
-// or nothing, as the parser does (the time-shift ring through Read and
-// WaitForData, like SyncReadAligned). Throughput counts the bytes that came
-// out of the ring over the time from the first write to the last read; each
-// byte is copied twice (in and out, on two cores), so it is compared with
-// one memcpy pass over the same bytes. "dropped" is the blocks per run that
-// found the ring full. Every case runs 5 times; the summary gives medians.
+// The producer writes the way the input pin does: blocks of the given size,
+// one after another as fast as it can, never asking for room; a block that
+// does not fit is dropped. The consumer reads 128 KiB buffers, all or
+// nothing, as the parser does (the time-shift ring through Read and
+// WaitForData, like SyncReadAligned), until 256 MiB have come out. The time
+// runs from the first write to that last read. Each byte is copied twice (in
+// and out, on two cores), so the rate is compared with one memcpy pass over
+// the same bytes. The producer offers more than any of these rings can
+// carry, so blocks are dropped while the ring is full: "dropped" counts them
+// per run and "dropped_pct" as a share of the blocks offered. After a drop
+// the producer yields the processor before its next block, so that on a
+// shared machine it does not starve the consumer by dropping in a loop. Every case
+// runs 5 times; the summary gives medians.
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +34,7 @@
 namespace brisk::bench {
 namespace {
 
-constexpr int64_t kOfferedBytes = 256ll << 20;  // 256 MiB
+constexpr int64_t kDeliveredBytes = 256ll << 20;  // 256 MiB
 constexpr int32_t kReadSize = 0x20000;
 constexpr uint32_t kStarvedReadMs = 5000;
 constexpr int kRepetitions = 5;
@@ -38,7 +42,13 @@ constexpr int kRepetitions = 5;
 // The time-shift ring, read as "Mpeg Out" reads it.
 class TardixRing {
  public:
-  void Write(const uint8_t* source, int32_t n) { ring_.Write(source, n); }
+  // False when the block was (or may have been) dropped: the ring's own
+  // Write says nothing, and room only grows between this look and its own.
+  bool Write(const uint8_t* source, int32_t n) {
+    const bool fits = n <= ring_.freeBytes();
+    ring_.Write(source, n);
+    return fits;
+  }
   bool Read(uint8_t* destination, int32_t n) {
     while (!ring_.Read(destination, n)) {
       if (!ring_.WaitForData(stop_, kStarvedReadMs)) {
@@ -58,7 +68,7 @@ class TardixRing {
 // The yardsticks, with a way to tell the reader that no more is coming.
 class Mutex {
  public:
-  void Write(const uint8_t* source, int32_t n) { ring_.Write(source, n); }
+  bool Write(const uint8_t* source, int32_t n) { return ring_.Write(source, n); }
   bool Read(uint8_t* destination, int32_t n) {
     while (!ring_.Read(destination, n, 1)) {
       if (finished_.load(std::memory_order_acquire)) {
@@ -77,7 +87,7 @@ class Mutex {
 
 class Spsc {
  public:
-  void Write(const uint8_t* source, int32_t n) { ring_.Write(source, n); }
+  bool Write(const uint8_t* source, int32_t n) { return ring_.Write(source, n); }
   bool Read(uint8_t* destination, int32_t n) {
     while (!ring_.Read(destination, n, 1)) {
       if (finished_.load(std::memory_order_acquire)) {
@@ -97,44 +107,51 @@ class Spsc {
 template <typename Ring>
 void RingTransfer(benchmark::State& state) {
   const auto block = static_cast<int32_t>(state.range(0));
-  const int64_t blocks = kOfferedBytes / block;
   std::vector<uint8_t> source(static_cast<size_t>(block), 0x5A);
   std::vector<uint8_t> sink(kReadSize);
-  int64_t delivered = 0;
+  int64_t offered = 0;
   int64_t dropped = 0;
   for (auto _ : state) {
     auto ring = std::make_unique<Ring>();
     std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
     int64_t got = 0;
+    std::chrono::steady_clock::time_point end;
     std::thread consumer([&] {
       while (!go.load(std::memory_order_acquire)) {
         std::this_thread::yield();
       }
-      while (ring->Read(sink.data(), kReadSize)) {
+      while (got < kDeliveredBytes && ring->Read(sink.data(), kReadSize)) {
         got += kReadSize;
       }
+      end = std::chrono::steady_clock::now();
+      done.store(true, std::memory_order_release);
     });
+    int64_t blocks = 0;
     const auto start = std::chrono::steady_clock::now();
     go.store(true, std::memory_order_release);
-    for (int64_t i = 0; i < blocks; ++i) {
-      ring->Write(source.data(), block);
+    while (!done.load(std::memory_order_acquire)) {
+      if (!ring->Write(source.data(), block)) {
+        // The block is lost; the next one comes after the processor has
+        // been offered to others, as an encoder's next block would.
+        std::this_thread::yield();
+      }
+      ++blocks;
     }
     ring->Finish();
     consumer.join();
-    const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     benchmark::DoNotOptimize(sink.data());
     // What the ring took is what came out plus what is still in it.
     const int64_t accepted = got + ring->usedBytes();
-    delivered += got;
+    offered += blocks;
     dropped += blocks - accepted / block;
   }
-  state.SetBytesProcessed(delivered);
+  state.SetBytesProcessed(state.iterations() * kDeliveredBytes);
   state.counters["dropped"] =
       benchmark::Counter(static_cast<double>(dropped), benchmark::Counter::kAvgIterations);
   state.counters["dropped_pct"] =
-      benchmark::Counter(100.0 * static_cast<double>(dropped) / static_cast<double>(blocks),
-                         benchmark::Counter::kAvgIterations);
+      benchmark::Counter(offered > 0 ? 100.0 * static_cast<double>(dropped) / offered : 0.0);
 }
 
 void Memcpy(benchmark::State& state) {
@@ -144,7 +161,7 @@ void Memcpy(benchmark::State& state) {
   std::vector<uint8_t> target(CStreamRing::kCapacity + block);
   for (auto _ : state) {
     size_t at = 0;
-    for (int64_t done = 0; done + static_cast<int64_t>(block) <= kOfferedBytes;
+    for (int64_t done = 0; done + static_cast<int64_t>(block) <= kDeliveredBytes;
          done += static_cast<int64_t>(block)) {
       std::memcpy(target.data() + at, source.data(), block);
       at += block;
@@ -154,7 +171,7 @@ void Memcpy(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(target.data());
   }
-  state.SetBytesProcessed(state.iterations() * (kOfferedBytes / static_cast<int64_t>(block)) *
+  state.SetBytesProcessed(state.iterations() * (kDeliveredBytes / static_cast<int64_t>(block)) *
                           static_cast<int64_t>(block));
 }
 
@@ -205,9 +222,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%s-byte writes: memcpy %.1f GB/s\n", size, memcpy / 1e9);
       for (const char* ring : kRings) {
         const Median& m = medians_[std::string("Ring/") + ring][size];
-        std::printf("  %-7s %5.1f GB/s  %.3f x memcpy  dropped %.0f blocks per run (%.1f %%)\n",
-                    ring, m.rate / 1e9, memcpy > 0 ? m.rate / memcpy : 0.0, m.dropped,
-                    m.droppedPct);
+        std::printf(
+            "  %-7s %5.1f GB/s  %.3f x memcpy  dropped %.0f blocks per run (%.1f %% of offered)\n",
+            ring, m.rate / 1e9, memcpy > 0 ? m.rate / memcpy : 0.0, m.dropped, m.droppedPct);
       }
       std::printf("  goal for Tardix: %.1f x memcpy\n", std::string(size) == "1316" ? 0.3 : 0.4);
     }

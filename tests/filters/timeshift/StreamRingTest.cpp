@@ -121,21 +121,22 @@ TEST(StreamRingTest, WaitForDataEndsOnWriteOrStop) {
   EXPECT_FALSE(ring.WaitForData(stop, 0));  // stop wins while set
 }
 
-// The data event is set by a write that makes the ring non-empty, or by any
-// write after a reader found too little; a write into a ring that already
-// holds data, with no reader waiting, leaves it alone. WaitForData with no
-// time to wait shows whether the event is set.
+// The data event is set by a write that makes the ring non-empty, or by a
+// write that gives a reader who found too little what it asked for; a write
+// into a ring that already holds data, with no reader waiting for it, leaves
+// the event alone. WaitForData with no time to wait shows whether it is set.
 TEST(StreamRingTest, DataEventFollowsTheEmptyEdgeAndTheWaitingReader) {
   struct Case {
     const char* what;
     int32_t held;      // bytes in the ring before the step
-    int32_t readSize;  // a read attempt before the write (0: none)
+    int32_t readSize;  // a read attempt before the one-byte write (0: none)
     bool wakes;
   };
   const Case cases[] = {
       {"first write into an empty ring", 0, 0, true},
       {"write into a holding ring, nobody waiting", 10, 0, false},
-      {"write after a read found too little", 10, 100, true},
+      {"write that completes what a failed read asked for", 10, 11, true},
+      {"write that leaves a failed read still short", 10, 100, false},
       {"write after a read that succeeded", 10, 4, false},
       {"write after a read of an empty ring", 0, 4, true},
   };
