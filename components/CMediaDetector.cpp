@@ -60,7 +60,22 @@ CMediaDetector::~CMediaDetector() {
 }
 
 void* CMediaDetector::QueryInterface(const Guid& iid) {
-  return iid == IMediaDet::kIid ? static_cast<IMediaDet*>(this) : Unknown::QueryInterface(iid);
+  if (iid == IMediaDet::kIid) {
+    return static_cast<IMediaDet*>(this);
+  }
+  if (iid == IMediaDetInterrupt::kIid) {
+    return static_cast<IMediaDetInterrupt*>(this);
+  }
+  return Unknown::QueryInterface(iid);
+}
+
+void CMediaDetector::SetInterrupt(std::function<bool()> stop) {
+  std::lock_guard lock(lock_);
+  stop_ = std::move(stop);
+}
+
+int CMediaDetector::Interrupted(void* self) {
+  return static_cast<const CMediaDetector*>(self)->StopRequested() ? 1 : 0;
 }
 
 void CMediaDetector::Close() {
@@ -82,16 +97,22 @@ HRESULT CMediaDetector::put_Filename(const std::string& path) {
   }
   // A playlist posing as a video must not make us fetch anything but
   // local files.
+  format_ = avformat_alloc_context();
+  if (format_ == nullptr) {
+    return E_OUTOFMEMORY;
+  }
+  format_->interrupt_callback.callback = &CMediaDetector::Interrupted;
+  format_->interrupt_callback.opaque = this;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   const int opened = avformat_open_input(&format_, path.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
-    return VFW_E_INVALID_FILE_FORMAT;
+    return StopRequested() ? E_ABORT : VFW_E_INVALID_FILE_FORMAT;
   }
-  if (avformat_find_stream_info(format_, nullptr) < 0) {
+  if (avformat_find_stream_info(format_, nullptr) < 0 || StopRequested()) {
     Close();
-    return VFW_E_INVALID_FILE_FORMAT;
+    return StopRequested() ? E_ABORT : VFW_E_INVALID_FILE_FORMAT;
   }
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     const AVCodecParameters* par = format_->streams[i]->codecpar;
@@ -259,6 +280,8 @@ HRESULT CMediaDetector::Picture(double seconds, int32_t width, int32_t height,
       packed->assign(sizeof header + header.biSizeImage, 0);
       std::memcpy(packed->data(), &header, sizeof header);
       hr = converter_.ConvertFrame(frame, packed->data() + sizeof header, to) ? S_OK : E_FAIL;
+    } else if (StopRequested()) {
+      hr = E_ABORT;
     }
   }
   av_packet_free(&packet);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -110,6 +111,16 @@ class IMediaDet {
   // The same picture as a bitmap file.
   virtual HRESULT WriteBitmapBits(double seconds, int32_t width, int32_t height,
                                   const std::string& path) = 0;
+};
+
+// Lets the caller give up a detection that takes too long: stop is polled
+// (from the calling thread) while the file is read, and once it answers true
+// the call under way fails with E_ABORT. An empty function never stops.
+class IMediaDetInterrupt {
+ public:
+  static constexpr Guid kIid = Guid::FromString("{65BD0712-24D2-4FF7-9324-ED2E5D3ABAFA}");
+  virtual ~IMediaDetInterrupt() = default;
+  virtual void SetInterrupt(std::function<bool()> stop) = 0;
 };
 
 }  // namespace brisk
