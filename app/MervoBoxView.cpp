@@ -59,8 +59,23 @@ CMervoBoxView::CMervoBoxView(ViewEnvironment environment)
   session_->SetScanQuery([this] { return channels_->scan().scanning(); });
   session_->SetScheduleEndHook([this] { runner_->ScheduledRecordingEnded(); });
   volume_ = std::make_unique<VolumeModel>(mixer_);
+  player_ = std::make_unique<Player>(ClassRegistry::Instance(), loop_.clock());
+  player_->SetNotifyTarget(&loop_, target_);
+  player_->SetStillSupport(true);
+  playback_ = std::make_unique<PlaybackCommands>(*player_, *bridge_, *bridge_, loop_, target_);
+  snap_ = std::make_unique<SnapCommand>(*bridge_, *player_, *bridge_, loop_.clock());
   remoteKeys_ = std::make_unique<RemoteKeys>(*this);
   commands_ = std::make_unique<ViewCommands>(*this);
+  commands_->SetPlaybackHandler([this](int id) {
+    if (id == SnapCommand::kCommandId) {
+      snap_->Run();
+    } else if (id == 4031) {
+      // The browser's folder: chosen in the browser panel.
+      host_.StateChanged();
+    } else {
+      playback_->OnCommand(id);
+    }
+  });
 }
 
 CMervoBoxView::~CMervoBoxView() {
@@ -183,16 +198,16 @@ void CMervoBoxView::TuneChannelNumber(int number) {
   host_.StateChanged();
 }
 
-bool CMervoBoxView::OpenFile(const std::string& /*path*/) {
-  return false;  // playback comes with the player
+bool CMervoBoxView::OpenFile(const std::string& path) {
+  return playback_->OpenFile(path);
 }
 
 int64_t CMervoBoxView::playbackPosition() const {
-  return 0;
+  return player_->isOpen() ? player_->GetPosition() : 0;
 }
 
 int64_t CMervoBoxView::playbackDuration() const {
-  return 0;
+  return player_->isOpen() ? player_->GetDuration() : 0;
 }
 
 void CMervoBoxView::SetViewMode(int mode) {
@@ -323,6 +338,7 @@ void CMervoBoxView::Shutdown() {
   if (session_->IsRecording()) {
     session_->StopByState();
   }
+  player_->Close();
   if (channels_->scan().scanning()) {
     channels_->scan().Stop();
   }
@@ -351,6 +367,10 @@ void CMervoBoxView::HandleMessage(const Message& message) {
     OnRemoteKey(static_cast<int>(message.wparam));
   } else if (message.message == kDeviceChangeMessage) {
     OnDeviceChange(message.wparam != 0);
+  } else if (message.message == Player::kTrickEndMessage) {
+    playback_->OnTrickEnd();
+  } else if (message.message == Player::kGraphEventMessage) {
+    playback_->OnGraphEvent();
   } else if (runner_->HandleMessage(message)) {
   } else if (channels_->HandleMessage(message)) {
     if (message.message == kScanEndMessage) {
@@ -361,6 +381,9 @@ void CMervoBoxView::HandleMessage(const Message& message) {
 
 void CMervoBoxView::OnTimer(uint32_t id) {
   switch (id) {
+    case kPlaybackTimer:
+      playback_->OnPositionTimer();
+      break;
     case kStatusTimer:
       alarm_->CheckDayChange();
       host_.StateChanged();

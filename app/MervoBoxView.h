@@ -13,6 +13,9 @@
 #include "channels/TvChannels.h"
 #include "device/CaptureController.h"
 #include "device/SoundMixer.h"
+#include "media/PlaybackCommands.h"
+#include "media/Player.h"
+#include "media/SnapCommand.h"
 #include "platform/DiskSource.h"
 #include "platform/EventLoop.h"
 #include "record/CaptureRecordingDevice.h"
@@ -137,6 +140,10 @@ class CMervoBoxView {
   SoundMixer& mixer() { return mixer_; }
   VolumeModel& volume() { return *volume_; }
   RemoteKeys& remoteKeys() { return *remoteKeys_; }
+  Player& player() { return *player_; }
+  PlaybackCommands& playback() { return *playback_; }
+  SnapCommand& snap() { return *snap_; }
+  ViewBridge& bridge() { return *bridge_; }
   ViewCommands& commands() { return *commands_; }
 
  private:
@@ -177,6 +184,9 @@ class CMervoBoxView {
   std::unique_ptr<ScheduleRunner> runner_;
   SoundMixer mixer_;
   std::unique_ptr<VolumeModel> volume_;
+  std::unique_ptr<Player> player_;
+  std::unique_ptr<PlaybackCommands> playback_;
+  std::unique_ptr<SnapCommand> snap_;
   std::unique_ptr<RemoteKeys> remoteKeys_;
   std::unique_ptr<ViewCommands> commands_;
   uint64_t deviceListener_ = 0;

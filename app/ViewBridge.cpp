@@ -1,6 +1,7 @@
 #include "app/ViewBridge.h"
 
 #include "app/MervoBoxView.h"
+#include "media/StillSources.h"
 
 namespace brisk {
 
@@ -95,6 +96,93 @@ bool ViewBridge::StartScheduledRecording(const ScheduledStart& start) {
 
 void ViewBridge::StopScheduledRecording() {
   view_.session().StopScheduledRecording();
+}
+
+bool ViewBridge::Confirm(int stringId) {
+  return view_.dialogs().Confirm(stringId);
+}
+
+std::string ViewBridge::ChooseFileToOpen(const std::string& filters,
+                                         const std::string& /*folder*/) {
+  return view_.host().AskOpenFile(filters).value_or(std::string());
+}
+
+int ViewBridge::viewMode() const {
+  return view_.viewMode();
+}
+
+void ViewBridge::SetViewMode(int mode) {
+  view_.SetViewMode(mode);
+}
+
+bool ViewBridge::IsRecording() const {
+  return view_.session().IsRecording();
+}
+
+void ViewBridge::StopRecording() {
+  view_.session().StopByState();
+}
+
+void ViewBridge::StopLivePreview() {
+  if (view_.deviceReady()) {
+    view_.capture().StopMode();
+  }
+}
+
+void ViewBridge::ShowPicture(const std::string& path) {
+  view_.host().ShowPicture(path);
+}
+
+void ViewBridge::ShowPlaybackControls() {
+  view_.host().StateChanged();
+}
+
+void ViewBridge::SetPlayChecked(bool checked) {
+  playChecked_ = checked;
+  view_.host().PlaybackChanged();
+}
+
+void ViewBridge::ShowPosition(const std::string& text) {
+  positionText_ = text;
+  view_.host().PlaybackChanged();
+}
+
+void ViewBridge::SetSlider(int value) {
+  slider_ = value;
+  view_.host().PlaybackChanged();
+}
+
+VideoArea ViewBridge::videoArea() const {
+  return VideoArea{};  // the picture goes to the front end's surface
+}
+
+SnapSettings ViewBridge::snapSettings() const {
+  const ProgramSettings& s = view_.settings();
+  return SnapSettings{s.snapPath, s.snapBmp != 0, s.snapQuality};
+}
+
+bool ViewBridge::noDiskSpace() const {
+  return view_.settings().noDiskSpace != 0;
+}
+
+bool ViewBridge::TakePreviewStill(const std::string& path, bool bmp, int quality) {
+  return view_.deviceReady() && brisk::TakePreviewStill(view_.capture(), path, bmp, quality);
+}
+
+void ViewBridge::SetWaitCursor(bool busy) {
+  view_.host().SetWaitCursor(busy);
+}
+
+void ViewBridge::ShowStatus(int stringId, uint32_t ms) {
+  view_.ShowStatus(stringId, static_cast<int>(ms));
+}
+
+void ViewBridge::StillSaved(const std::string& /*folder*/) {
+  view_.host().StateChanged();  // the file list reads its folder again
+}
+
+bool ViewBridge::IsRepeatedCommand(uint32_t ms) {
+  return view_.debounce().IsRepeatedCommand(ms);
 }
 
 }  // namespace brisk

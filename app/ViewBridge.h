@@ -1,6 +1,9 @@
 #pragma once
 
 #include "channels/ChannelDisplay.h"
+#include "media/CommandGuard.h"
+#include "media/PlaybackView.h"
+#include "media/SnapCommand.h"
 #include "record/RecordingView.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/ScheduledRecorder.h"
@@ -15,7 +18,10 @@ class CMervoBoxView;
 class ViewBridge final : public RecordingView,
                          public ChannelDisplay,
                          public ScheduleHost,
-                         public ScheduledRecorder {
+                         public ScheduledRecorder,
+                         public PlaybackView,
+                         public SnapHost,
+                         public CommandGuard {
  public:
   explicit ViewBridge(CMervoBoxView& view) : view_(view) {}
 
@@ -49,8 +55,41 @@ class ViewBridge final : public RecordingView,
   bool StartScheduledRecording(const ScheduledStart& start) override;
   void StopScheduledRecording() override;
 
+  // PlaybackView (ShowMessage as above)
+  bool Confirm(int stringId) override;
+  std::string ChooseFileToOpen(const std::string& filters, const std::string& folder) override;
+  int viewMode() const override;
+  void SetViewMode(int mode) override;
+  bool IsRecording() const override;
+  void StopRecording() override;
+  void StopLivePreview() override;
+  void ShowPicture(const std::string& path) override;
+  void ShowPlaybackControls() override;
+  void SetPlayChecked(bool checked) override;
+  void ShowPosition(const std::string& text) override;
+  void SetSlider(int value) override;
+  VideoArea videoArea() const override;
+
+  // SnapHost (viewMode as above)
+  SnapSettings snapSettings() const override;
+  bool noDiskSpace() const override;
+  bool TakePreviewStill(const std::string& path, bool bmp, int quality) override;
+  void SetWaitCursor(bool busy) override;
+  void ShowStatus(int stringId, uint32_t ms) override;
+  void StillSaved(const std::string& folder) override;
+
+  // CommandGuard: the view's one command clock
+  bool IsRepeatedCommand(uint32_t ms) override;
+
+  const std::string& positionText() const { return positionText_; }
+  int sliderValue() const { return slider_; }
+  bool playChecked() const { return playChecked_; }
+
  private:
   CMervoBoxView& view_;
+  std::string positionText_ = "0:00:00:00";
+  int slider_ = 0;
+  bool playChecked_ = false;
 };
 
 }  // namespace brisk

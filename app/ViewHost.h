@@ -48,6 +48,10 @@ class ViewHost : public DialogHost {
   virtual void ScanStarted(int /*total*/) {}
   virtual void ScanProgress(int /*percent*/) {}
   virtual void ScanEnded() {}
+  // The picture viewer shows a picture file (view mode 4).
+  virtual void ShowPicture(const std::string& /*path*/) {}
+  // The playback panel's read-out or slider changed.
+  virtual void PlaybackChanged() {}
   // The channel just tuned, for the panel.
   virtual void ShowChannel(const ChannelEntry& /*channel*/) {}
   // Opens a document (the user guide) with the desktop's handler.

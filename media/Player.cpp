@@ -340,6 +340,9 @@ HRESULT Player::AttachVideo(const VideoArea& area) {
   if (videoRenderer_ == nullptr) {
     return S_FALSE;  // nothing to show
   }
+  if (auto* host = Query<IVideoSurfaceHost>(videoRenderer_.get())) {
+    host->SetSurface(surface_);
+  }
   HRESULT hr = graph_->put_Visible(false);
   if (Succeeded(hr)) {
     hr = graph_->put_Owner(area.owner);

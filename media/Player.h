@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "components/ComponentInterfaces.h"
 #include "graph/ClassRegistry.h"
 #include "graph/FilterGraph.h"
 #include "media/PlaybackEngine.h"
@@ -37,6 +38,9 @@ class Player final : public PlaybackEngine, private TrickTarget {
   Player& operator=(const Player&) = delete;
 
   void SetNotifyTarget(EventLoop* loop, TargetId target);
+  // Where the video renderer shows its pictures (the front end's video
+  // area); given to each graph's renderer when its video is attached.
+  void SetVideoSurface(std::shared_ptr<IVideoSurface> surface) { surface_ = std::move(surface); }
   // On: the still-capture filters go into every graph built from now on.
   void SetStillSupport(bool on) { stillSupport_ = on; }
   bool stillSupport() const { return stillSupport_; }
@@ -105,6 +109,7 @@ class Player final : public PlaybackEngine, private TrickTarget {
   int32_t videoWidth_ = 0;
   int32_t videoHeight_ = 0;
   std::unique_ptr<TrickWorker> worker_;
+  std::shared_ptr<IVideoSurface> surface_;
 };
 
 }  // namespace brisk

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/MervoBoxView.h"
+#include "app/ViewBridge.h"
 #include "app/qt/IconFactory.h"
 #include "app/qt/SettingsWindow.h"
 #include "app/qt/VideoWidget.h"
@@ -183,6 +184,16 @@ QWidget* MainWindow::BuildBottomBar() {
   playSlider_ = new QSlider(Qt::Horizontal);
   playSlider_->setRange(0, 100);
   playSlider_->setMinimumWidth(160);
+  connect(playSlider_, &QSlider::sliderMoved, this, [this](int value) {
+    if (view_ != nullptr) {
+      view_->playback().OnSlider(value, false);
+    }
+  });
+  connect(playSlider_, &QSlider::sliderReleased, this, [this] {
+    if (view_ != nullptr) {
+      view_->playback().OnSlider(playSlider_->value(), true);
+    }
+  });
   playSlider_->setToolTip(tr("Play Slider"));
   row->addWidget(playSlider_, 1);
   row->addWidget(new QLabel(tr("Volume")));
@@ -232,6 +243,7 @@ void MainWindow::Attach(CMervoBoxView* view) {
   video_->SetOsd(view != nullptr ? &view->osd() : nullptr);
   if (view != nullptr) {
     view->capture().SetVideoSurface(video_->surface());
+    view->player().SetVideoSurface(video_->surface());
     settings_ = new SettingsWindow(*view, resources_, this);
   }
   UpdateOsdArea();
@@ -276,6 +288,22 @@ void MainWindow::StateChanged() {
 void MainWindow::ShowChannel(const ChannelEntry& channel) {
   channelLabel_->setText(
       QString("%1  %2 kHz").arg(QString::fromStdString(channel.name)).arg(channel.freq));
+}
+
+void MainWindow::ShowPicture(const std::string& path) {
+  video_->ShowPicture(QImage(QString::fromStdString(path)));
+}
+
+void MainWindow::PlaybackChanged() {
+  if (view_ == nullptr) {
+    return;
+  }
+  positionLabel_->setText(QString::fromStdString(view_->bridge().positionText()));
+  if (!playSlider_->isSliderDown()) {
+    playSlider_->setValue(view_->bridge().sliderValue());
+  }
+  buttons_[4083]->setCheckable(true);
+  buttons_[4083]->setChecked(view_->bridge().playChecked());
 }
 
 void MainWindow::OsdChanged() {

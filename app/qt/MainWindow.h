@@ -52,6 +52,8 @@ class MainWindow final : public QMainWindow, public ViewHost {
   void ScanProgress(int percent) override;
   void ScanEnded() override;
   void ShowChannel(const ChannelEntry& channel) override;
+  void ShowPicture(const std::string& path) override;
+  void PlaybackChanged() override;
   bool OpenWithDesktop(const std::string& path) override;
   void CloseFrame() override;
   void Activate() override;

@@ -54,6 +54,14 @@ QImage VideoWidget::LastFrame() const {
   return frame_;
 }
 
+void VideoWidget::ShowPicture(const QImage& picture) {
+  {
+    std::lock_guard lock(mutex_);
+    frame_ = picture.convertToFormat(QImage::Format_RGB32);
+  }
+  update();
+}
+
 void VideoWidget::OnFrame(QImage image) {
   {
     std::lock_guard lock(mutex_);

@@ -24,6 +24,8 @@ class VideoWidget : public QWidget {
   std::shared_ptr<IVideoSurface> surface() const;
   void SetKeepAspect(bool keep);
   void SetOsd(OnScreenDisplay* osd) { osd_ = osd; }
+  // A still picture in place of the video (the picture viewer).
+  void ShowPicture(const QImage& picture);
   // Frames shown so far (counted for the speed measurements).
   uint64_t framesShown() const { return framesShown_; }
   // The last picture, for tests.

@@ -167,6 +167,58 @@ TEST_F(AppTest, ScriptsDriveTheProgramThroughItsChannel) {
   EXPECT_EQ(WhileRunning(loop, [&] { return RunCommand(Ctl("state")); }).second, 2);
 }
 
+// A recording made live is opened and played back through the channel, and
+// stills are taken from live video and from playback.
+TEST_F(AppTest, RecordThenPlayBackAndTakeStills) {
+  EventLoop loop;
+  CountingHost host;
+  CMervoBoxApp app(loop, host, Options());
+  ASSERT_EQ(app.Start(), CMervoBoxApp::StartResult::kStarted);
+  CMervoBoxView& view = *app.view();
+  view.settings().snapPath = dir_.File("picture");
+  WhileRunning(loop, [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // pictures come
+    return 0;
+  });
+  EXPECT_TRUE(view.snap().Run()) << "a still of the live picture";
+  WhileRunning(loop, [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the shared command clock
+    return 0;
+  });
+  view.OnCommand(1035);
+  ASSERT_EQ(view.session().recordState(), 1);
+  const std::string file = view.session().currentFileName();
+  WhileRunning(loop, [&] {
+    for (int i = 0; i < 200 && std::filesystem::file_size(file) < 300 * 1024; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return 0;
+  });
+  WhileRunning(loop, [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past the debounce
+    return 0;
+  });
+  view.OnCommand(1035);
+  ASSERT_EQ(view.session().recordState(), 0);
+
+  auto [opened, openCode] =
+      WhileRunning(loop, [&] { return RunCommand(Ctl("open '" + file + "'")); });
+  ASSERT_EQ(openCode, 0) << opened;
+  EXPECT_EQ(view.viewMode(), CMervoBoxView::kPlayback);
+  EXPECT_GT(view.playbackDuration(), 0);
+  WhileRunning(loop, [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    return 0;
+  });
+  EXPECT_TRUE(view.snap().Run()) << "a still of playback";
+  std::vector<std::string> stills;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.File("picture"))) {
+    stills.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(stills.size(), 2u) << ::testing::PrintToString(stills);
+  app.Exit();
+}
+
 TEST_F(AppTest, ADueEntryFromThePlanRecordsAtStart) {
   MRecObj entry = MRecObj::New(std::time(nullptr) - 60);
   entry.name = "Tray hand-over";
