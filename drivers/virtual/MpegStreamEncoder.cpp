@@ -83,6 +83,7 @@ bool MpegStreamEncoder::Open(const StreamConfig& config, Sink sink, std::string*
   sink_ = std::move(sink);
   pictures_ = 0;
   audioSamples_ = 0;
+  videoBytes_ = 0;
   headerWritten_ = false;
   finished_ = false;
   packet_ = av_packet_alloc();
@@ -137,10 +138,15 @@ bool MpegStreamEncoder::OpenVideo() {
   if (config_.closedGop) {
     video_->flags |= AV_CODEC_FLAG_CLOSED_GOP;
   }
-  // One core, a hardware-like fixed GOP, the fast decisions.
+  // One core, a hardware-like fixed GOP, the fast decisions. Like a hardware
+  // encoder, the motion search keeps within +-32 pixels and bidirectional
+  // blocks take the forward and backward vectors as found, without a joint
+  // refinement (together some 10 to 15 % of the encoding time).
   video_->thread_count = 1;
   av_opt_set_int(video_, "sc_threshold", 1000000000, AV_OPT_SEARCH_CHILDREN);
   av_opt_set_int(video_, "mbd", 0, AV_OPT_SEARCH_CHILDREN);
+  video_->me_range = 32;
+  video_->bidir_refine = 0;
   if (config_.closedGop) {
     // A closed GOP would otherwise start one picture early to keep its B
     // pictures from looking back.
@@ -253,10 +259,17 @@ bool MpegStreamEncoder::NextPicture(PlanarFrame* out) {
   if (picture_ == nullptr || finished_) {
     return false;
   }
-  // The encoder may still hold the last picture for its B-frames.
-  int rc = av_frame_make_writable(picture_);
-  if (rc < 0) {
-    return Fail("cannot get a picture", rc);
+  // The encoder may still hold the last picture for its B-frames: then the
+  // next one gets a buffer of its own (not a copy, as it is drawn whole).
+  if (av_frame_is_writable(picture_) == 0) {
+    av_frame_unref(picture_);
+    picture_->format = video_->pix_fmt;
+    picture_->width = video_->width;
+    picture_->height = video_->height;
+    const int rc = av_frame_get_buffer(picture_, 0);
+    if (rc < 0) {
+      return Fail("cannot get a picture", rc);
+    }
   }
   out->width = picture_->width;
   out->height = picture_->height;
@@ -312,6 +325,9 @@ bool MpegStreamEncoder::Encode(AVCodecContext* codec, AVStream* stream, AVFrame*
       // Layer II codes stereo and dual channel alike; only the mode bits of
       // the header differ.
       packet_->data[3] = static_cast<uint8_t>((packet_->data[3] & 0x3F) | 0x80);
+    }
+    if (stream == videoStream_) {
+      videoBytes_ += packet_->size;
     }
     av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
     packet_->stream_index = stream->index;

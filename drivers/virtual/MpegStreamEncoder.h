@@ -46,6 +46,9 @@ class MpegStreamEncoder {
   const StreamConfig& config() const { return config_; }
   int64_t picturesEncoded() const { return pictures_; }
   int64_t audioFramesEncoded() const { return audioSamples_; }
+  // Bytes of coded video handed to the multiplexer so far (stuffing
+  // included, headers of the multiplexer not).
+  int64_t videoBytesEncoded() const { return videoBytes_; }
   const std::string& lastError() const { return error_; }
 
  private:
@@ -71,6 +74,7 @@ class MpegStreamEncoder {
   AVPacket* packet_ = nullptr;
   int64_t pictures_ = 0;
   int64_t audioSamples_ = 0;
+  int64_t videoBytes_ = 0;
   bool headerWritten_ = false;
   bool finished_ = false;
   std::string error_;

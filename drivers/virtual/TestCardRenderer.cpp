@@ -96,6 +96,7 @@ void TestCardRenderer::DrawCard(const Scene& scene) {
     line += "  " + scene.detail;
   }
   Text(card, w / 2, y, small, line, 200);
+  DrawScenery(scene);
 }
 
 void TestCardRenderer::DrawNoise(int64_t frameIndex, const PlanarFrame& out) const {
@@ -112,8 +113,10 @@ void TestCardRenderer::DrawNoise(int64_t frameIndex, const PlanarFrame& out) con
     for (; x + 8 <= out.width; x += 8) {
       // Grey snow of modest depth: it looks the part and an encoder at its
       // coarsest steps keeps it within the stream's bitrate.
-      uint64_t r = 0x6060606060606060ull + (next() & 0x1F1F1F1F1F1F1F1Full) +
-                   (next() & 0x0F0F0F0F0F0F0F0Full);
+      // Two draws in one: bits 0-4 and bits 3-6 of each byte.
+      const uint64_t bits = next();
+      const uint64_t r = 0x6060606060606060ull + (bits & 0x1F1F1F1F1F1F1F1Full) +
+                         ((bits >> 3) & 0x0F0F0F0F0F0F0F0Full);
       std::memcpy(line + x, &r, 8);
     }
     for (; x < out.width; ++x) {
@@ -123,9 +126,127 @@ void TestCardRenderer::DrawNoise(int64_t frameIndex, const PlanarFrame& out) con
   for (int p = 1; p < 3; ++p) {
     for (int y = 0; y < out.height / 2; ++y) {
       uint8_t* line = out.plane[p] + y * out.stride[p];
-      for (int x = 0; x < out.width / 2; ++x) {
+      int x = 0;
+      for (; x + 8 <= out.width / 2; x += 8) {
+        const uint64_t r = 0x7C7C7C7C7C7C7C7Cull + (next() & 0x0707070707070707ull);
+        std::memcpy(line + x, &r, 8);
+      }
+      for (; x < out.width / 2; ++x) {
         line[x] = static_cast<uint8_t>(124 + (next() & 7));
       }
+    }
+  }
+}
+
+// A strip of made-up scenery: blocks of random width, shade and colour
+// (buildings, fields), each with a texture of its own (plain, stripes, a
+// fine check or a ramp), over a rolling horizon. It repeats after W pixels
+// and is stored twice over so that a window at any offset is one copy.
+void TestCardRenderer::DrawScenery(const Scene& scene) {
+  const int w = width_;
+  sceneryTop_ = Even(height_ * 3 / 8);
+  sceneryHeight_ = std::max(2, Even(height_ / 8));
+  const int rows = sceneryHeight_;
+  scenery_.assign(static_cast<size_t>(w) * 3 * rows, 0);  // Y, then U and V of W * rows / 2
+  uint8_t* luma = scenery_.data();
+  uint8_t* u = luma + static_cast<size_t>(w) * 2 * rows;
+  uint8_t* v = u + static_cast<size_t>(w) * (rows / 2);
+  uint32_t seed = 0x2545F491u * static_cast<uint32_t>(scene.theme + 1);
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed;
+  };
+  int x = 0;
+  while (x < w) {
+    const int span = std::min(w - x, 8 + static_cast<int>(next() % 40)) & ~1;
+    const int shade = 40 + static_cast<int>(next() % 170);
+    const int top = static_cast<int>(next() % static_cast<uint32_t>(std::max(1, rows / 2)));
+    const uint32_t texture = next() % 4;
+    const auto cu = static_cast<uint8_t>(96 + next() % 64);
+    const auto cv = static_cast<uint8_t>(96 + next() % 64);
+    for (int y = 0; y < rows; ++y) {
+      for (int i = 0; i < std::max(span, 2); ++i) {
+        const int col = x + i;
+        if (col >= w) {
+          break;
+        }
+        int value = 0;
+        if (y < top) {  // sky, brighter towards the horizon
+          value = 150 + 60 * y / std::max(1, top);
+        } else {
+          switch (texture) {
+            case 0:
+              value = shade;
+              break;
+            case 1:
+              value = shade + ((col / 3) % 2 == 0 ? 24 : -24);
+              break;
+            case 2:
+              value = shade + (((col ^ y) & 1) != 0 ? 16 : -16);
+              break;
+            default:
+              value = shade - 30 + 60 * (y - top) / std::max(1, rows - top);
+              break;
+          }
+        }
+        const auto pixel = static_cast<uint8_t>(std::clamp(value, 16, 235));
+        luma[static_cast<size_t>(y) * 2 * w + static_cast<size_t>(col)] = pixel;
+        luma[static_cast<size_t>(y) * 2 * w + static_cast<size_t>(col + w)] = pixel;
+        if (y % 2 == 0 && col % 2 == 0) {
+          const size_t at =
+              static_cast<size_t>(y / 2) * static_cast<size_t>(w) + static_cast<size_t>(col / 2);
+          u[at] = u[at + static_cast<size_t>(w / 2)] = y < top ? 140 : cu;
+          v[at] = v[at + static_cast<size_t>(w / 2)] = y < top ? 110 : cv;
+        }
+      }
+    }
+    x += std::max(span, 2);
+  }
+}
+
+// The scenery band seen through a window that pans 4 pixels a picture.
+void TestCardRenderer::PanScenery(int64_t frameIndex, const PlanarFrame& out) const {
+  const int w = width_;
+  const auto offset = static_cast<size_t>((frameIndex * 4) % std::max(w, 1)) & ~size_t{1};
+  const uint8_t* luma = scenery_.data();
+  const uint8_t* u = luma + static_cast<size_t>(w) * 2 * sceneryHeight_;
+  const uint8_t* v = u + static_cast<size_t>(w) * (sceneryHeight_ / 2);
+  for (int y = 0; y < sceneryHeight_; ++y) {
+    std::memcpy(out.plane[0] + (sceneryTop_ + y) * out.stride[0],
+                luma + static_cast<size_t>(y) * 2 * w + offset, static_cast<size_t>(w));
+  }
+  for (int y = 0; y < sceneryHeight_ / 2; ++y) {
+    const size_t from = static_cast<size_t>(y) * static_cast<size_t>(w) + offset / 2;
+    std::memcpy(out.plane[1] + (sceneryTop_ / 2 + y) * out.stride[1], u + from,
+                static_cast<size_t>(w / 2));
+    std::memcpy(out.plane[2] + (sceneryTop_ / 2 + y) * out.stride[2], v + from,
+                static_cast<size_t>(w / 2));
+  }
+}
+
+// Grain of -2 to +2 on every luma sample, different in every picture, as a
+// received picture has. Eight samples per step; luma stays within 16 to 235
+// before the grain, so no byte carries into its neighbour.
+void TestCardRenderer::DrawGrain(int64_t frameIndex, const PlanarFrame& out) const {
+  uint64_t state = 0xD1B54A32D192ED03ull * static_cast<uint64_t>(frameIndex + 1);
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int y = 0; y < out.height; ++y) {
+    uint8_t* line = out.plane[0] + y * out.stride[0];
+    int x = 0;
+    for (; x + 8 <= out.width; x += 8) {
+      const uint64_t r = next();
+      const uint64_t grain = (r & 0x0303030303030303ull) + ((r >> 4) & 0x0101010101010101ull);
+      uint64_t pixels = 0;
+      std::memcpy(&pixels, line + x, 8);
+      pixels = pixels + grain - 0x0202020202020202ull;
+      std::memcpy(line + x, &pixels, 8);
     }
   }
 }
@@ -187,7 +308,9 @@ void TestCardRenderer::Render(const Scene& scene, int64_t frameIndex, int64_t wa
       src += static_cast<size_t>(pw) * ph;
     }
     if (scene.picture == Scene::Picture::kTestCard) {
+      PanScenery(frameIndex, out);
       DrawMotion(frameIndex, wallStart, out);
+      DrawGrain(frameIndex, out);
     }
   }
   adjust_.Apply(scene.controls, out);

@@ -241,9 +241,15 @@ TEST_P(RecordFormatTest, ThreeSecondsPlayAsConfigured) {
   const double seconds = static_cast<double>(frames) * c.fpsDen / c.fpsNum;
   const double measured = p.videoBytes * 8 / seconds;
   if (format.params.bEncodingMode == 0) {
-    EXPECT_NEAR(measured, static_cast<double>(bitsPerSecond), bitsPerSecond * 0.10);
+    // Constant bitrate holds on any picture, stuffing the easy ones.
+    EXPECT_NEAR(measured, static_cast<double>(bitsPerSecond), bitsPerSecond * 0.05);
   } else {
     EXPECT_LE(measured, format.params.bVariance * 400.0 * 1.1);
+    if (!c.station) {
+      // Snow is as busy as a picture gets: variable bitrate spends about
+      // its average on it.
+      EXPECT_GE(measured, static_cast<double>(bitsPerSecond) * 0.8);
+    }
   }
   if (c.audioMode == 2) {
     EXPECT_EQ(p.audioMode, 2) << "dual channel";
