@@ -1,4 +1,5 @@
 #include "filters/colour/TiledKernels.h"
+#include "filters/colour/TiledPrefetch.h"
 
 #if defined(__x86_64__)
 
@@ -14,16 +15,15 @@
 namespace brisk::tiled {
 namespace {
 
-// Loads 16 bytes as [q0 q0 | q1 q1], so that an in-lane unpack of the low
-// halves yields 16 output pixels in order across both lanes.
+// Reverses each four-byte group when the input is byte-swapped.
 template <bool kSwap>
-BRISK_AVX2 inline __m256i LoadSpread(const std::uint8_t* p) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+BRISK_AVX2 inline __m256i Unswap(__m256i v) {
   if constexpr (kSwap) {
-    const __m128i reverse = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
-    v = _mm_shuffle_epi8(v, reverse);
+    const __m256i reverse = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
+                                             3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    v = _mm256_shuffle_epi8(v, reverse);
   }
-  return _mm256_permute4x64_epi64(_mm256_castsi128_si256(v), 0x50);
+  return v;
 }
 
 template <bool kStream>
@@ -45,21 +45,33 @@ inline void PrefetchAhead(const std::uint8_t* out) {
                _MM_HINT_T0);
 }
 
+// One 16-column by 2-row block. The two luma rows of a tile row pair lie
+// next to each other, so one load takes both, [Y0 | Y1], and the 16 chroma
+// bytes are loaded into both lanes, [C | C]. The in-lane unpacks give
+// [Y0 C low | Y1 C low] and [Y0 C high | Y1 C high]; joining the low lanes
+// gives the top row's 32 bytes and the high lanes the bottom row's.
 template <bool kSwap, bool kStream>
 BRISK_AVX2 inline void Block(const std::uint8_t* luma, const std::uint8_t* chroma,
                              std::uint8_t* top, std::uint8_t* bottom) {
-  const __m256i c = LoadSpread<kSwap>(chroma);
-  Store<kStream>(top, _mm256_unpacklo_epi8(LoadSpread<kSwap>(luma), c));
-  Store<kStream>(bottom, _mm256_unpacklo_epi8(LoadSpread<kSwap>(luma + 16), c));
+  const __m256i y = Unswap<kSwap>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma)));
+  const __m256i c = Unswap<kSwap>(
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chroma))));
+  const __m256i low = _mm256_unpacklo_epi8(y, c);
+  const __m256i high = _mm256_unpackhi_epi8(y, c);
+  Store<kStream>(top, _mm256_permute2x128_si256(low, high, 0x20));
+  Store<kStream>(bottom, _mm256_permute2x128_si256(low, high, 0x31));
 }
 
 // Blocks first to last - 1 of a row pair; tile column c takes its chroma at
 // chroma + 256 (c - first).
 template <bool kSwap, bool kStream>
 BRISK_AVX2 inline void Run(const std::uint8_t* luma, const std::uint8_t* chroma, std::uint8_t* top,
-                           std::uint8_t* bottom, std::size_t first, std::size_t last) {
+                           std::uint8_t* bottom, std::size_t first, std::size_t last,
+                           std::uintptr_t lumaAhead, std::uintptr_t chromaAhead) {
   for (std::size_t c = first; c < last; ++c) {
-    if (!kStream && c % 2 == 0) {
+    if constexpr (kStream) {
+      PrefetchColumn(lumaAhead, chromaAhead, c, c - first);
+    } else if (c % 2 == 0) {
       PrefetchAhead(top + c * 32);
       PrefetchAhead(bottom + c * 32);
     }
@@ -76,8 +88,13 @@ BRISK_AVX2 void Frame(const TiledFrameLayout& layout, const std::uint8_t* src, s
     const TiledFrameLayout::ChromaRow chroma = layout.ChromaRowFor(y / 2);
     std::uint8_t* top = dst + std::size_t{y} * dstStride;
     std::uint8_t* bottom = top + dstStride;
-    Run<kSwap, kStream>(luma, src + chroma.left, top, bottom, 0, chroma.split);
-    Run<kSwap, kStream>(luma, src + chroma.right, top, bottom, chroma.split, layout.tiles());
+    // Streamed frames are the ones that come from memory: their input is
+    // asked for ahead (cached frames' input is mostly in the cache already).
+    const Ahead ahead = kStream ? NextTileRow(layout, src, y) : Ahead{};
+    Run<kSwap, kStream>(luma, src + chroma.left, top, bottom, 0, chroma.split, ahead.luma,
+                        ahead.chromaLeft);
+    Run<kSwap, kStream>(luma, src + chroma.right, top, bottom, chroma.split, layout.tiles(),
+                        ahead.luma, ahead.chromaRight);
   }
   if constexpr (kStream) {
     _mm_sfence();

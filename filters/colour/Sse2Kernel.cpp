@@ -1,4 +1,5 @@
 #include "filters/colour/TiledKernels.h"
+#include "filters/colour/TiledPrefetch.h"
 
 #if defined(__x86_64__)
 
@@ -60,9 +61,12 @@ inline void Block(const std::uint8_t* luma, const std::uint8_t* chroma, std::uin
 // chroma + 256 (c - first).
 template <bool kSwap, bool kStream>
 inline void Run(const std::uint8_t* luma, const std::uint8_t* chroma, std::uint8_t* top,
-                std::uint8_t* bottom, std::size_t first, std::size_t last) {
+                std::uint8_t* bottom, std::size_t first, std::size_t last, std::uintptr_t lumaAhead,
+                std::uintptr_t chromaAhead) {
   for (std::size_t c = first; c < last; ++c) {
-    if (!kStream && c % 2 == 0) {
+    if constexpr (kStream) {
+      PrefetchColumn(lumaAhead, chromaAhead, c, c - first);
+    } else if (c % 2 == 0) {
       PrefetchAhead(top + c * 32);
       PrefetchAhead(bottom + c * 32);
     }
@@ -79,8 +83,13 @@ void Frame(const TiledFrameLayout& layout, const std::uint8_t* src, std::uint8_t
     const TiledFrameLayout::ChromaRow chroma = layout.ChromaRowFor(y / 2);
     std::uint8_t* top = dst + std::size_t{y} * dstStride;
     std::uint8_t* bottom = top + dstStride;
-    Run<kSwap, kStream>(luma, src + chroma.left, top, bottom, 0, chroma.split);
-    Run<kSwap, kStream>(luma, src + chroma.right, top, bottom, chroma.split, layout.tiles());
+    // Streamed frames are the ones that come from memory: their input is
+    // asked for ahead (cached frames' input is mostly in the cache already).
+    const Ahead ahead = kStream ? NextTileRow(layout, src, y) : Ahead{};
+    Run<kSwap, kStream>(luma, src + chroma.left, top, bottom, 0, chroma.split, ahead.luma,
+                        ahead.chromaLeft);
+    Run<kSwap, kStream>(luma, src + chroma.right, top, bottom, chroma.split, layout.tiles(),
+                        ahead.luma, ahead.chromaRight);
   }
   if constexpr (kStream) {
     _mm_sfence();  // streamed rows are visible to whoever reads the frame next

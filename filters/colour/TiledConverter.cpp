@@ -1,16 +1,11 @@
 #include "filters/colour/TiledConverter.h"
 
+#include "filters/colour/CacheSize.h"
 #include "filters/colour/TiledFrameLayout.h"
 #include "filters/colour/TiledKernels.h"
 
 namespace brisk {
 namespace {
-
-// Cached stores, with the output lines prefetched ahead, measured faster than
-// streaming stores: streaming is less than half as fast while the frames stay
-// in the cache and some 15 % slower on a stream of frames. It sends every
-// output line to memory, while the next filter reads the frame again at once.
-constexpr bool kStreamByDefault = false;
 
 #if defined(__x86_64__)
 constexpr bool kSimd = true;
@@ -61,6 +56,17 @@ const char* TiledKernelName(TiledKernel kernel) {
   return "?";
 }
 
+// Measured at 720 x 576 with a 32 MiB last-level cache: streaming stores
+// took 1.3 to 1.6 times as long as cached ones while the frames stayed in
+// the cache, and cached stores 1.3 to 1.5 times as long as streaming ones
+// when both frames came from memory (they first read each output line).
+TiledStores ChooseTiledStores(std::uint32_t width, std::uint32_t height, bool nextReadsAtOnce) {
+  // Input 1.5 and output 2 bytes per pixel.
+  const std::size_t frameBytes = std::size_t{width} * height * 7 / 2;
+  return nextReadsAtOnce && frameBytes <= LastLevelCacheBytes() / 2 ? TiledStores::kCached
+                                                                    : TiledStores::kStreaming;
+}
+
 std::size_t TiledFrameBytes(std::uint32_t width, std::uint32_t height, std::size_t stride,
                             bool byteSwapped) {
   return TiledFrameLayout(width, height, stride, byteSwapped).RequiredBytes();
@@ -88,8 +94,10 @@ bool ConvertTiledToYuy2(TiledKernel kernel, TiledStores stores, const std::uint8
   if (!tiled::ChromaAlignedForSwap(layout)) {
     kernel = TiledKernel::kScalar;  // chroma groups straddle the SIMD loads
   }
-  [[maybe_unused]] const bool streaming =
-      stores == TiledStores::kStreaming || (stores == TiledStores::kDefault && kStreamByDefault);
+  if (stores == TiledStores::kDefault) {
+    stores = ChooseTiledStores(width, height, true);
+  }
+  [[maybe_unused]] const bool streaming = stores == TiledStores::kStreaming;
   switch (kernel) {
 #if defined(__x86_64__)
     case TiledKernel::kAvx2:

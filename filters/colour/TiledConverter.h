@@ -18,6 +18,15 @@ enum class TiledKernel { kAuto, kScalar, kSse2, kAvx2 };
 // output row aligned to the store width; otherwise cached stores are used.
 enum class TiledStores { kDefault, kCached, kStreaming };
 
+// The store mode for frames of width x height. Cached when the next filter
+// reads each frame at once and the input and output frames together take at
+// most half of the last-level cache, so the frame is still there when it is
+// read; streaming otherwise (nobody reads the frame soon, or it would have
+// left the cache by then), which spares the memory the reads of output lines
+// that cached stores need first. kDefault is the choice for a next filter
+// that reads the frame at once, as the filter's renderer does.
+TiledStores ChooseTiledStores(std::uint32_t width, std::uint32_t height, bool nextReadsAtOnce);
+
 // True when this processor can run the kernel (kAuto and kScalar always).
 bool TiledKernelSupported(TiledKernel kernel);
 // The kernel kAuto picks on this processor.

@@ -3,11 +3,13 @@
 // (2 bytes per pixel), with the ratios printed at the end.
 //
 // "hot" converts one frame over and over, so input and output stay in the
-// processor's cache; "stream" walks through 16 frames (about 23 MB at
-// 720 x 576), as a capture stream does, so every frame comes from further out.
+// processor's cache; "stream" walks through enough frames that input and
+// output together fill at least four times the last-level cache the system
+// reports (so every frame comes from memory, as in a capture stream).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "filters/colour/CacheSize.h"
 #include "filters/colour/TiledConverter.h"
 
 namespace brisk {
@@ -32,10 +35,24 @@ const FrameSize kSizes[] = {{720, 576}, {720, 480}};
 
 struct Rotation {
   const char* name;
-  std::size_t frames;
+  std::size_t cachesToFill;  // 0: one frame
 };
 
-const Rotation kRotations[] = {{"hot", 1}, {"stream", 16}};
+const Rotation kRotations[] = {{"hot", 0}, {"stream", 4}};
+
+std::size_t FrameBytes(FrameSize size) {
+  return TiledFrameBytes(size.width, size.height, size.width, false) +
+         std::size_t{size.width} * size.height * 2;
+}
+
+// Frames in the rotation: one, or enough to fill the caches asked for.
+std::size_t FramesOf(FrameSize size, const Rotation& rotation) {
+  if (rotation.cachesToFill == 0) {
+    return 1;
+  }
+  const std::size_t bytes = rotation.cachesToFill * LastLevelCacheBytes();
+  return (bytes + FrameBytes(size) - 1) / FrameBytes(size);
+}
 
 struct Free {
   void operator()(std::uint8_t* p) const { std::free(p); }
@@ -59,8 +76,9 @@ struct Frames {
     for (std::size_t i = 0; i < count; ++i) {
       in.push_back(Allocate(inBytes));
       out.push_back(Allocate(outBytes));
-      for (std::size_t b = 0; b < inBytes; ++b) {
-        in.back().get()[b] = static_cast<std::uint8_t>(random());
+      for (std::size_t b = 0; b + 4 <= inBytes; b += 4) {
+        const std::uint32_t word = random();
+        std::memcpy(in.back().get() + b, &word, 4);
       }
       std::memset(out.back().get(), 0, outBytes);
     }
@@ -129,6 +147,13 @@ const Variant kVariants[] = {
     {"auto", TiledKernel::kAuto, TiledStores::kDefault},
 };
 
+// The store mode the caller picks when it says whether the next filter reads
+// each frame at once: in the hot rotation the frame stays in the cache as if
+// it were read at once; in the stream rotation nobody reads it soon.
+TiledStores Told(FrameSize size, const Rotation& rotation) {
+  return ChooseTiledStores(size.width, size.height, rotation.cachesToFill == 0);
+}
+
 std::string Group(FrameSize size, const Rotation& rotation) {
   return std::to_string(size.width) + "x" + std::to_string(size.height) + "/" + rotation.name;
 }
@@ -137,22 +162,29 @@ void RegisterAll() {
   for (const FrameSize& size : kSizes) {
     for (const Rotation& rotation : kRotations) {
       const std::string group = Group(size, rotation);
-      benchmark::RegisterBenchmark(("memcpy/" + group).c_str(), Memcpy, size, rotation.frames)
+      const std::size_t frames = FramesOf(size, rotation);
+      benchmark::RegisterBenchmark(("memcpy/" + group).c_str(), Memcpy, size, frames)
           ->Unit(benchmark::kMicrosecond);
       for (const Variant& v : kVariants) {
         if (!TiledKernelSupported(v.kernel)) {
           continue;
         }
         benchmark::RegisterBenchmark((std::string(v.name) + "/" + group).c_str(), Convert, size,
-                                     rotation.frames, v.kernel, v.stores)
+                                     frames, v.kernel, v.stores)
             ->Unit(benchmark::kMicrosecond);
       }
+      benchmark::RegisterBenchmark(("told/" + group).c_str(), Convert, size, frames,
+                                   TiledKernel::kAuto, Told(size, rotation))
+          ->Unit(benchmark::kMicrosecond);
     }
   }
 }
 
-// Keeps the best time per frame of each benchmark (over repetitions) and
-// prints frames per second and the ratio to the memcpy of the same group.
+// Keeps the processor time per frame of each run (run with
+// --benchmark_repetitions=5 for medians of 5) and prints the median frames
+// per second and the ratio to the median memcpy of the same group. "auto" is
+// the filter's own choice of kernel and stores; "told" the choice when the
+// caller says whether the next filter reads the frame at once.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -161,39 +193,57 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
         continue;
       }
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      const std::string name = run.run_name.function_name;
-      auto [it, added] = best_.emplace(name, seconds);
-      if (!added && seconds < it->second) {
-        it->second = seconds;
-      }
+      // Processor time: one thread, so it is the real time on a quiet machine
+      // and is not stretched when other programs share the processor.
+      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+      times_[run.run_name.function_name].push_back(seconds);
     }
   }
 
-  void PrintSummary() const {
-    std::printf("\nframes per second, and time per frame against the memcpy of the same bytes\n");
+  void PrintSummary() {
+    std::printf(
+        "\nmedian frames per second, and time per frame against memcpy of the same bytes\n");
+    std::printf("last-level cache %.0f MiB\n",
+                static_cast<double>(LastLevelCacheBytes()) / (1 << 20));
     for (const FrameSize& size : kSizes) {
       for (const Rotation& rotation : kRotations) {
         const std::string group = Group(size, rotation);
-        const auto memcpy = best_.find("memcpy/" + group);
-        if (memcpy == best_.end()) {
+        const double memcpy = Median("memcpy/" + group);
+        if (memcpy == 0) {
           continue;
         }
-        std::printf("%-16s memcpy %8.0f fps\n", group.c_str(), 1.0 / memcpy->second);
+        const std::size_t frames = FramesOf(size, rotation);
+        std::printf("%-16s memcpy %8.0f fps  (%zu frames, %.0f MiB)\n", group.c_str(), 1.0 / memcpy,
+                    frames, static_cast<double>(frames * FrameBytes(size)) / (1 << 20));
         for (const Variant& v : kVariants) {
-          const auto it = best_.find(std::string(v.name) + "/" + group);
-          if (it != best_.end()) {
-            std::printf("%-16s %-7s %7.0f fps  %5.2fx memcpy\n", "", v.name, 1.0 / it->second,
-                        it->second / memcpy->second);
+          const double t = Median(std::string(v.name) + "/" + group);
+          if (t > 0) {
+            std::printf("%-16s %-7s %7.0f fps  %5.2fx memcpy\n", "", v.name, 1.0 / t, t / memcpy);
           }
         }
+        const double told = Median("told/" + group);
+        std::printf("%-16s %-7s %7.0f fps  %5.2fx memcpy  (%s stores, next filter %s)\n", "",
+                    "told", 1.0 / told, told / memcpy,
+                    Told(size, rotation) == TiledStores::kCached ? "cached" : "streaming",
+                    rotation.cachesToFill == 0 ? "reads at once" : "does not read soon");
       }
     }
     std::printf("auto runs %s\n", TiledKernelName(BestTiledKernel()));
   }
 
  private:
-  std::map<std::string, double> best_;
+  double Median(const std::string& name) {
+    auto it = times_.find(name);
+    if (it == times_.end() || it->second.empty()) {
+      return 0;
+    }
+    std::vector<double>& t = it->second;
+    std::sort(t.begin(), t.end());
+    const std::size_t n = t.size();
+    return n % 2 == 1 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+  }
+
+  std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace
