@@ -158,11 +158,11 @@ void ThumbnailQueue::Complete(const ThumbnailJob& job) {
     std::lock_guard lock(finishedLock_);
     finished_.push_back(job.paths());
   }
-  // Fails quietly once the list window is gone.
-  loop_.Post(target_, kMessage, 0, static_cast<intptr_t>(hr));
   if (observer_) {
     observer_(job.paths(), ThumbnailJobEnd::kFinished, hr);
   }
+  // Fails quietly once the list window is gone.
+  loop_.Post(target_, kMessage, 0, static_cast<intptr_t>(hr));
 }
 
 void ThumbnailQueue::Abandon(std::unique_ptr<ThumbnailJob> job) {

@@ -34,7 +34,8 @@ enum class ThumbnailJobEnd { kFinished, kAbandoned };
 class ThumbnailQueue {
  public:
   static constexpr uint32_t kMessage = 0x0801;
-  // Called on the worker thread when a job ends (diagnostics and tests).
+  // Called on the worker thread when a job ends (diagnostics and tests),
+  // before its notification is posted.
   using Observer = std::function<void(const ThumbnailPaths&, ThumbnailJobEnd, HRESULT)>;
 
   ThumbnailQueue(EventLoop& loop, TargetId target, DetectorFactory factory,
