@@ -187,6 +187,14 @@ void CMervoBoxView::RetuneCurrentChannel() {
   }
 }
 
+void CMervoBoxView::PrepareScan() {
+  // The lock the scan reads is the picture decoder's: on another input it
+  // would report that input's signal at every frequency.
+  if (deviceReady_ && controller_->hasTuner() && settings_.mmSource != 4) {
+    SelectInput(4);
+  }
+}
+
 void CMervoBoxView::NextInput() {
   auto it = std::find(inputs_.begin(), inputs_.end(), settings_.mmSource);
   const size_t next = it == inputs_.end() ? 0 : (static_cast<size_t>(it - inputs_.begin()) + 1);

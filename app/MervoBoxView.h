@@ -102,6 +102,8 @@ class CMervoBoxView {
   void ShowHelp();
   void NextInput();
   void TuneChannelNumber(int number);
+  // A scan listens to the tuner: the TV input is selected first.
+  void PrepareScan();
   // A file to play or show (dropped, opened from a script); false when it
   // cannot be opened.
   bool OpenFile(const std::string& path);

@@ -51,6 +51,7 @@ ViewCommands::ViewCommands(CMervoBoxView& view) : view_(view) {
   });
   Add({4092, 36772}, [](CMervoBoxView& v) {
     if (!v.session().IsRecording() && v.dialogs().Confirm(kSearchQuestion)) {
+      v.PrepareScan();
       v.channels().scan().Start(v.channels().table());
     }
   });

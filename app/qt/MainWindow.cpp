@@ -436,6 +436,9 @@ void MainWindow::ScanStarted(int total) {
   scanProgress_->setValue(0);
   scanProgress_->setToolTip(tr("%1 frequencies").arg(total));
   scanBar_->show();
+  if (settings_ != nullptr) {
+    settings_->RefreshCurrent();
+  }
 }
 
 void MainWindow::ScanProgress(int percent) {
@@ -444,6 +447,9 @@ void MainWindow::ScanProgress(int percent) {
 
 void MainWindow::ScanEnded() {
   scanBar_->hide();
+  if (settings_ != nullptr) {
+    settings_->RefreshCurrent();  // the TV page shows the channels found
+  }
 }
 
 bool MainWindow::OpenWithDesktop(const std::string& path) {

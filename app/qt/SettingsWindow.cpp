@@ -9,6 +9,7 @@
 
 #include "app/MervoBoxView.h"
 #include "app/qt/AdvancedPageView.h"
+#include "app/qt/TvPageView.h"
 #include "platform/ResourceModule.h"
 
 namespace brisk {
@@ -37,6 +38,7 @@ SettingsWindow::SettingsWindow(CMervoBoxView& view, const ResourceModule& resour
     }
   });
   AddPage(new AdvancedPageView(view, resources, this));
+  AddPage(new TvPageView(view, this));
 }
 
 SettingsWindow::~SettingsWindow() {
@@ -82,8 +84,17 @@ void SettingsWindow::OpenAt(const QString& caption) {
   activateWindow();
 }
 
+void SettingsWindow::RefreshCurrent() {
+  if (isVisible()) {
+    ShowPage(stack_->currentIndex());
+  }
+}
+
 void SettingsWindow::done(int result) {
-  view_.channels().OnSettingsClosed();
+  // The TV page hands the channel list back to the view.
+  for (SettingsPage* page : pages_) {
+    page->WindowClosed();
+  }
   QDialog::done(result);
 }
 

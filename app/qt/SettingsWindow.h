@@ -20,6 +20,8 @@ class SettingsPage {
   virtual QString Caption() const = 0;
   virtual QWidget* Widget() = 0;
   virtual void Refresh() {}
+  // The window closes.
+  virtual void WindowClosed() {}
 };
 
 // The settings window: a tree of pages on the left, the page on the right,
@@ -34,6 +36,8 @@ class SettingsWindow : public QDialog {
   // Shows the window at the page whose caption equals caption.
   void OpenAt(const QString& caption);
   QStringList Captions() const;
+  // The page on show reads its model again (a scan moved on, ...).
+  void RefreshCurrent();
 
  protected:
   void done(int result) override;

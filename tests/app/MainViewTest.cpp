@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/MervoBoxView.h"
 #include "app/RemoteKeys.h"
@@ -260,6 +261,23 @@ TEST_F(MainViewTest, SwitchingInputWhileRecordingAsksFirst) {
   view_->OnCommand(4111);  // OK: the recording stops first
   EXPECT_EQ(view_->session().recordState(), 0);
   EXPECT_EQ(view_->currentInput(), 1);
+}
+
+// The scan listens to the tuner: started on another input it switches to
+// TV first, and finds the box's stations, not a lock at every frequency.
+TEST_F(MainViewTest, ScanSelectsTheTunerAndFindsTheBoxStations) {
+  Start();
+  ASSERT_EQ(view_->currentInput(), 2);
+  view_->OnCommand(4092);  // the question is answered OK
+  EXPECT_EQ(view_->currentInput(), 4);
+  ASSERT_TRUE(view_->channels().scan().scanning());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (view_->channels().scan().scanning() && std::chrono::steady_clock::now() < deadline) {
+    loop_.ProcessPending();
+    std::this_thread::yield();
+  }
+  ASSERT_FALSE(view_->channels().scan().scanning());
+  EXPECT_EQ(view_->channels().list().size(), 6);
 }
 
 }  // namespace
