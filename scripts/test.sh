@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # No test may ever power the machine off.
 export BRISK_POWEROFF=dry-run
 scripts/setup.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISK_SANITIZE=ON >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISK_SANITIZE=ON -DBRISK_BENCH=OFF >/dev/null
 cmake --build build/test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
