@@ -5,92 +5,20 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <thread>
-#include <vector>
 
+#include "bench/media/BoxRecording.h"
 #include "components/Components.h"
-#include "drivers/virtual/MpegStreamEncoder.h"
-#include "drivers/virtual/Scene.h"
-#include "drivers/virtual/SoundGenerator.h"
-#include "drivers/virtual/StreamConfig.h"
-#include "drivers/virtual/TestCardRenderer.h"
 #include "media/Player.h"
-#include "record/RecordFormatDefaults.h"
 
 namespace brisk {
 namespace {
 
 constexpr int kSeconds = 30;
 
-EncoderSettings SettingsOf(const EncoderParams& e) {
-  EncoderSettings s;
-  s.streamType = e.bStreamOutputMode;
-  s.sizeCode = e.bVideoResolution;
-  s.tvFormat = 1;
-  s.encodingMode = e.bEncodingMode;
-  s.videoBitrate = e.wVideoBitrate;
-  s.variance = static_cast<uint32_t>(e.bVariance);
-  s.gopN = e.wNGOPSize;
-  s.gopM = e.wMGOPSize;
-  s.closedGop = static_cast<uint32_t>(e.bClosedGOP);
-  s.audioSampling = e.bAudioSamplingRate;
-  s.audioDataRate = e.bAudioDataRate;
-  s.audioOutputMode = e.bAudioOutputMode;
-  return s;
-}
-
-// Records kSeconds of the box's test card in the DVD format; empty on failure.
-std::string RecordClip() {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "brisk-bench-trick.mpg").string();
-  RecordFormat dvd;
-  for (const RecordFormat& f : BuiltInRecordFormats()) {
-    if (f.FormatName == "DVD") {
-      dvd = f;
-    }
-  }
-  const StreamConfig config = StreamConfig::From(SettingsOf(dvd.params), true);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    return {};
-  }
-  Scene scene;
-  scene.picture = Scene::Picture::kTestCard;
-  scene.input = "TV";
-  scene.title = "Halvard 1";
-  scene.sound = Scene::Sound::kTone;
-  scene.toneHz = 330;
-  TestCardRenderer renderer(config.width, config.height, config.fpsNum, config.fpsDen);
-  MpegStreamEncoder encoder;
-  std::string error;
-  bool ok = encoder.Open(
-      config, [file](const uint8_t* data, size_t n) { std::fwrite(data, 1, n, file); }, &error);
-  std::vector<int16_t> sound(static_cast<size_t>(encoder.audioFrameSize()) * config.audioChannels);
-  int64_t soundFrames = 0;
-  const int64_t pictures = int64_t{kSeconds} * config.fpsNum / config.fpsDen;
-  for (int64_t k = 0; ok && k < pictures; ++k) {
-    PlanarFrame picture;
-    encoder.NextPicture(&picture);
-    renderer.Render(scene, k, 0, picture);
-    ok = encoder.EncodePicture();
-    const int64_t wanted = (k + 1) * config.audioRate * config.fpsDen / config.fpsNum;
-    while (ok && soundFrames < wanted) {
-      SoundGenerator::Generate(scene, sound.data(), encoder.audioFrameSize(), config.audioChannels,
-                               config.audioRate, soundFrames, config.dualChannel);
-      ok = encoder.EncodeAudio(sound.data());
-      soundFrames += encoder.audioFrameSize();
-    }
-  }
-  ok = encoder.Finish() && ok;
-  ok = std::fclose(file) == 0 && ok;
-  return ok ? path : std::string();
-}
-
 void TrickPlayRate8(benchmark::State& state) {
-  static const std::string clip = RecordClip();
+  static const std::string clip = bench::RecordBoxClip("brisk-bench-trick", kSeconds);
   if (clip.empty()) {
     state.SkipWithError("recording the clip failed");
     return;

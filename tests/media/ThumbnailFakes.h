@@ -132,13 +132,18 @@ inline DetectorFactory FakeFactory(std::shared_ptr<DetectorScript> script) {
 // Delivers the loop's messages on this thread until done() holds or
 // timeoutMs passes; what done() says at the end.
 inline bool PumpUntil(EventLoop& loop, const std::function<bool()>& done, int timeoutMs) {
-  std::mutex mutex;
-  std::condition_variable posted;
-  bool any = false;
-  loop.SetWakeup([&] {
-    std::lock_guard lock(mutex);
-    any = true;
-    posted.notify_all();
+  // Shared with the wake-up, which a posting thread may still be running
+  // after it has been taken off the loop.
+  struct Signal {
+    std::mutex mutex;
+    std::condition_variable posted;
+    bool any = false;
+  };
+  auto signal = std::make_shared<Signal>();
+  loop.SetWakeup([signal] {
+    std::lock_guard lock(signal->mutex);
+    signal->any = true;
+    signal->posted.notify_all();
   });
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   bool result = false;
@@ -148,11 +153,11 @@ inline bool PumpUntil(EventLoop& loop, const std::function<bool()>& done, int ti
       result = true;
       break;
     }
-    std::unique_lock lock(mutex);
-    if (!posted.wait_until(lock, end, [&] { return any; })) {
+    std::unique_lock lock(signal->mutex);
+    if (!signal->posted.wait_until(lock, end, [&] { return signal->any; })) {
       break;
     }
-    any = false;
+    signal->any = false;
   }
   loop.SetWakeup({});
   return result;

@@ -92,6 +92,12 @@ TEST(ThumbnailJobTest, AMissingVideoGivesOneAndAnExistingThumbnailIsLeftAlone) {
 // A queue whose worker counts in 5 ms ticks, with a budget of 4.
 class ThumbnailQueueTest : public ::testing::Test {
  protected:
+  struct End {
+    std::string video;
+    ThumbnailJobEnd end;
+    HRESULT hr;
+  };
+
   ThumbnailQueueTest() {
     WriteFile(dir.File("slow.mpg"), "video");
     WriteFile(dir.File("quick.mpg"), "video");
@@ -110,19 +116,16 @@ class ThumbnailQueueTest : public ::testing::Test {
           endsChanged.notify_all();
         });
   }
-  bool WaitEnds(size_t n) {
+  // The first n job ends, or fewer after 10 s.
+  std::vector<End> WaitEnds(size_t n) {
     std::unique_lock lock(endsMutex);
-    return endsChanged.wait_for(lock, std::chrono::seconds(10), [&] { return ends.size() >= n; });
+    endsChanged.wait_for(lock, std::chrono::seconds(10), [&] { return ends.size() >= n; });
+    return ends;
   }
   ThumbnailPaths Job(const std::string& stem) {
     return {dir.File(stem + ".mpg"), dir.File(stem + ".bmp")};
   }
 
-  struct End {
-    std::string video;
-    ThumbnailJobEnd end;
-    HRESULT hr;
-  };
   TempDir dir;
   EventLoop loop;
   TargetId target = 0;
@@ -137,8 +140,9 @@ TEST_F(ThumbnailQueueTest, AJobThatHonoursTheStopIsAbandonedAndNothingIsPosted) 
   script->blockWrite = true;
   auto queue = MakeQueue(10000);
   ASSERT_EQ(queue->AddBatch({Job("slow")}), 1u);
-  ASSERT_TRUE(WaitEnds(1));
-  EXPECT_EQ(ends[0].end, ThumbnailJobEnd::kAbandoned);
+  const auto seen = WaitEnds(1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].end, ThumbnailJobEnd::kAbandoned);
   // The stop reached the detector: the write gave up.
   EXPECT_FALSE(fs::exists(dir.File("slow.bmp")));
   ThumbnailPaths finished;
@@ -153,18 +157,19 @@ TEST_F(ThumbnailQueueTest, AStuckJobIsLeftToEndOnItsOwnAndTheNextJobRuns) {
   script->interruptible = false;  // ignores the stop
   auto queue = MakeQueue(5);
   ASSERT_EQ(queue->AddBatch({Job("slow"), Job("quick")}), 2u);
-  ASSERT_TRUE(WaitEnds(1));
-  EXPECT_EQ(ends[0].video, dir.File("slow.mpg"));
-  EXPECT_EQ(ends[0].end, ThumbnailJobEnd::kAbandoned);
-  ASSERT_TRUE(WaitEnds(2));
-  EXPECT_EQ(ends[1].video, dir.File("quick.mpg"));
-  EXPECT_EQ(ends[1].end, ThumbnailJobEnd::kFinished);
-  EXPECT_EQ(ends[1].hr, S_OK);
+  const auto seen = WaitEnds(2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].video, dir.File("slow.mpg"));
+  EXPECT_EQ(seen[0].end, ThumbnailJobEnd::kAbandoned);
+  EXPECT_EQ(seen[1].video, dir.File("quick.mpg"));
+  EXPECT_EQ(seen[1].end, ThumbnailJobEnd::kFinished);
+  EXPECT_EQ(seen[1].hr, S_OK);
   ThumbnailPaths finished;
   ASSERT_TRUE(queue->TakeFinished(&finished));
   EXPECT_EQ(finished, Job("quick"));
   EXPECT_FALSE(queue->TakeFinished(&finished));
-  loop.ProcessPending();
+  ASSERT_TRUE(test::PumpUntil(
+      loop, [&] { return !messages.empty(); }, 10000));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].message, 0x0801u);
   EXPECT_EQ(messages[0].lparam, 0);
@@ -208,9 +213,8 @@ TEST_F(ThumbnailQueueTest, FailedJobsPostTheirResultAndAreNotFinished) {
   EXPECT_FALSE(queue->Add(Job("missing")));
   EXPECT_EQ(queue->workersStarted(), 0);
   ASSERT_TRUE(queue->Add(Job("quick")));
-  ASSERT_TRUE(WaitEnds(1));
-  loop.ProcessPending();
-  ASSERT_FALSE(messages.empty());
+  ASSERT_TRUE(test::PumpUntil(
+      loop, [&] { return !messages.empty(); }, 10000));
   EXPECT_EQ(messages[0].lparam, static_cast<intptr_t>(VFW_E_INVALIDMEDIATYPE));
   ThumbnailPaths finished;
   EXPECT_FALSE(queue->TakeFinished(&finished));
