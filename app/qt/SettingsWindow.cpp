@@ -9,6 +9,8 @@
 
 #include "app/MervoBoxView.h"
 #include "app/qt/AdvancedPageView.h"
+#include "app/qt/DiskPageView.h"
+#include "app/qt/SchedulePageViews.h"
 #include "app/qt/TvPageView.h"
 #include "platform/ResourceModule.h"
 
@@ -18,7 +20,7 @@ SettingsWindow::SettingsWindow(CMervoBoxView& view, const ResourceModule& resour
                                QWidget* parent)
     : QDialog(parent), view_(view) {
   setWindowTitle(tr("Settings"));
-  resize(760, 520);
+  resize(980, 600);
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout();
   tree_ = new QTreeWidget(this);
@@ -38,6 +40,10 @@ SettingsWindow::SettingsWindow(CMervoBoxView& view, const ResourceModule& resour
     }
   });
   AddPage(new AdvancedPageView(view, resources, this));
+  AddPage(new DiskPageView(view, this));
+  schedule_ = std::make_unique<ScheduleModels>(view, *this);
+  AddPage(new TimeRecordPageView(view, *schedule_, this));
+  AddPage(new TimeRecordElemView(view, *schedule_, this));
   AddPage(new TvPageView(view, this));
 }
 

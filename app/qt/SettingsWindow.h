@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QStackedWidget;
@@ -11,6 +12,7 @@ namespace brisk {
 
 class CMervoBoxView;
 class ResourceModule;
+class ScheduleModels;
 
 // A page of the settings window: a caption (a string-table text) and a
 // widget that refreshes itself from its model whenever it is shown.
@@ -50,6 +52,7 @@ class SettingsWindow : public QDialog {
   QTreeWidget* tree_ = nullptr;
   QStackedWidget* stack_ = nullptr;
   std::vector<SettingsPage*> pages_;
+  std::unique_ptr<ScheduleModels> schedule_;
 };
 
 }  // namespace brisk
