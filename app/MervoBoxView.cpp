@@ -10,6 +10,7 @@
 #include "device/RemotePoller.h"
 #include "graph/DeviceEnumerator.h"
 #include "graph/MediaGuids.h"
+#include "media/ThumbnailCache.h"
 #include "record/PrefilterFile.h"
 #include "record/RecordFormatFile.h"
 #include "schedule/PlanFile.h"
@@ -64,6 +65,17 @@ CMervoBoxView::CMervoBoxView(ViewEnvironment environment)
   player_->SetStillSupport(true);
   playback_ = std::make_unique<PlaybackCommands>(*player_, *bridge_, *bridge_, loop_, target_);
   snap_ = std::make_unique<SnapCommand>(*bridge_, *player_, *bridge_, loop_.clock());
+  browser_ = std::make_unique<MediaBrowser>(loop_, host_, PrepareThumbnailFolder(dataFolder_));
+  StatusSources sources;
+  sources.recordingDisk = [this]() -> std::optional<DiskInfo> {
+    const int index = diskMonitor_->watchedIndex();
+    if (index < 0 || index >= static_cast<int>(diskMonitor_->disks().size())) {
+      return std::nullopt;
+    }
+    return diskMonitor_->disks()[static_cast<size_t>(index)];
+  };
+  sources.dayChanged = [this] { return alarm_->CheckDayChange(); };
+  status_ = std::make_unique<StatusMonitor>(host_, strings_, std::move(sources));
   remoteKeys_ = std::make_unique<RemoteKeys>(*this);
   commands_ = std::make_unique<ViewCommands>(*this);
   commands_->SetPlaybackHandler([this](int id) {
@@ -102,6 +114,10 @@ bool CMervoBoxView::Init() {
   UpdateTunerInput();
   loop_.SetTimer(target_, kStatusTimer, kStatusPeriodMs);
   session_->SetUpDiskMonitor();
+  status_->Tick();
+  if (settings_.showPic != 0) {
+    ShowBrowserVideos();
+  }
   deviceListener_ = DeviceEnumerator::Instance().AddListener(
       [this](DeviceEnumerator::Change change, const DeviceMoniker&) {
         // Notices may come on another thread: handled on the window's.
@@ -185,6 +201,24 @@ void CMervoBoxView::RetuneCurrentChannel() {
   if (p >= 0 && p < static_cast<int>(selection.shown().size())) {
     selection.TuneTo(channels_->list().at(selection.shown()[static_cast<size_t>(p)]));
   }
+}
+
+void CMervoBoxView::ShowBrowserVideos() {
+  const std::string& folder =
+      settings_.videoDirectory.empty() ? settings_.recordPath : settings_.videoDirectory;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  browserVideos_ = true;
+  browser_->ShowVideos(folder, "");
+}
+
+void CMervoBoxView::ShowBrowserPictures() {
+  const std::string& folder =
+      settings_.picDirectory.empty() ? settings_.snapPath : settings_.picDirectory;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  browserVideos_ = false;
+  browser_->ShowPictures(folder, "");
 }
 
 void CMervoBoxView::PrepareScan() {
@@ -393,7 +427,8 @@ void CMervoBoxView::OnTimer(uint32_t id) {
       playback_->OnPositionTimer();
       break;
     case kStatusTimer:
-      alarm_->CheckDayChange();
+      diskMonitor_->Refresh();
+      status_->Tick();
       host_.StateChanged();
       break;
     case kControlBarTimer:

@@ -13,9 +13,11 @@
 #include "channels/TvChannels.h"
 #include "device/CaptureController.h"
 #include "device/SoundMixer.h"
+#include "media/MediaBrowser.h"
 #include "media/PlaybackCommands.h"
 #include "media/Player.h"
 #include "media/SnapCommand.h"
+#include "media/StatusMonitor.h"
 #include "platform/DiskSource.h"
 #include "platform/EventLoop.h"
 #include "record/CaptureRecordingDevice.h"
@@ -102,6 +104,10 @@ class CMervoBoxView {
   void ShowHelp();
   void NextInput();
   void TuneChannelNumber(int number);
+  // The browser lists the video folder or the picture folder.
+  void ShowBrowserVideos();
+  void ShowBrowserPictures();
+  bool browserShowsVideos() const { return browserVideos_; }
   // A scan listens to the tuner: the TV input is selected first.
   void PrepareScan();
   // A file to play or show (dropped, opened from a script); false when it
@@ -146,6 +152,8 @@ class CMervoBoxView {
   PlaybackCommands& playback() { return *playback_; }
   SnapCommand& snap() { return *snap_; }
   ViewBridge& bridge() { return *bridge_; }
+  MediaBrowser& browser() { return *browser_; }
+  StatusMonitor& status() { return *status_; }
   ViewCommands& commands() { return *commands_; }
 
  private:
@@ -189,6 +197,8 @@ class CMervoBoxView {
   std::unique_ptr<Player> player_;
   std::unique_ptr<PlaybackCommands> playback_;
   std::unique_ptr<SnapCommand> snap_;
+  std::unique_ptr<MediaBrowser> browser_;
+  std::unique_ptr<StatusMonitor> status_;
   std::unique_ptr<RemoteKeys> remoteKeys_;
   std::unique_ptr<ViewCommands> commands_;
   uint64_t deviceListener_ = 0;
@@ -199,6 +209,7 @@ class CMervoBoxView {
   bool shutdownRequested_ = false;
   bool closed_ = false;
   bool initialised_ = false;
+  bool browserVideos_ = true;
   std::vector<int> inputs_ = {1, 2, 4};
 };
 

@@ -39,7 +39,9 @@ void ViewBridge::RefreshPanel() {
 }
 
 void ViewBridge::RefreshBrowserVideos() {
-  view_.host().StateChanged();
+  if (view_.browserShowsVideos() && view_.settings().showPic != 0) {
+    view_.ShowBrowserVideos();
+  }
 }
 
 void ViewBridge::ShowChannel(const ChannelEntry& channel) {
@@ -178,7 +180,9 @@ void ViewBridge::ShowStatus(int stringId, uint32_t ms) {
 }
 
 void ViewBridge::StillSaved(const std::string& /*folder*/) {
-  view_.host().StateChanged();  // the file list reads its folder again
+  if (!view_.browserShowsVideos() && view_.settings().showPic != 0) {
+    view_.ShowBrowserPictures();  // the file list reads its folder again
+  }
 }
 
 bool ViewBridge::IsRepeatedCommand(uint32_t ms) {

@@ -78,6 +78,9 @@ void ViewCommands::Add(std::initializer_list<int> ids, Handler handler) {
 }
 
 bool ViewCommands::Run(int id) {
+  if (observer_ && !observer_(id)) {
+    return false;
+  }
   auto it = table_.find(id);
   if (it == table_.end()) {
     return false;

@@ -22,6 +22,9 @@ class ViewCommands {
   std::vector<int> Ids() const;
   // The playback and snapshot commands go here until the player is wired.
   void SetPlaybackHandler(std::function<void(int id)> handler) { playback_ = std::move(handler); }
+  // Told of every id that reaches the table, known or not, before it runs;
+  // answering false holds the command back (tests of the front ends).
+  void SetObserver(std::function<bool(int id)> observer) { observer_ = std::move(observer); }
 
  private:
   void Add(std::initializer_list<int> ids, Handler handler);
@@ -30,6 +33,7 @@ class ViewCommands {
   CMervoBoxView& view_;
   std::map<int, Handler> table_;
   std::function<void(int)> playback_;
+  std::function<bool(int)> observer_;
 };
 
 }  // namespace brisk

@@ -5,14 +5,17 @@
 
 #include "app/DialogHost.h"
 #include "channels/ChannelEntry.h"
+#include "media/BrowserDisplay.h"
+#include "media/StatusDisplay.h"
 
 namespace brisk {
 
 // What the main view needs of its front end (the Qt window, or a script in
 // tests): drawing what changed, the dialogs, menus, full screen and the
 // cursor. Every operation has a default that does nothing, so a test
-// implements only what it looks at. The message boxes are DialogHost's.
-class ViewHost : public DialogHost {
+// implements only what it looks at. The message boxes are DialogHost's, the
+// browser's tiles BrowserDisplay's and the status panel StatusDisplay's.
+class ViewHost : public DialogHost, public BrowserDisplay, public StatusDisplay {
  public:
   void RunModal(MessageBox& box) override { box.answered = true, box.ok = true; }
 

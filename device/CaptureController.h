@@ -117,6 +117,8 @@ class CaptureController {
 
   // --- Hardware: inputs, tuner, TV format, picture ---
   CaptureDeviceFilter* device() const { return dynamic_cast<CaptureDeviceFilter*>(capture_); }
+  // The capture device's encoder control, with its register lock.
+  EncoderControl Encoder() const;
   // 4 "TV" (tuner roles), 2 "VideoIn" (video role 1, audio role 1), 1 "SVideo"
   // (video role 2, audio role 1); other kinds, or no device, change nothing
   // and succeed.
@@ -156,8 +158,6 @@ class CaptureController {
   void AttachSurface();
   // (Re)starts the remote-control poller for the current notify target.
   void StartPoller();
-  // The capture device's encoder control, with its register lock.
-  EncoderControl Encoder() const;
   void Remove(GraphFilter*& filter);
   GraphRecipe* RecipeFor(int mode) const;
 

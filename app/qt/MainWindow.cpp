@@ -22,6 +22,7 @@
 
 #include "app/MervoBoxView.h"
 #include "app/ViewBridge.h"
+#include "app/qt/BrowserPanel.h"
 #include "app/qt/IconFactory.h"
 #include "app/qt/SettingsWindow.h"
 #include "app/qt/VideoWidget.h"
@@ -82,11 +83,37 @@ MainWindow::MainWindow(const ResourceModule& resources, const QString& title)
   });
   scanLayout->addWidget(stopScan);
   scanBar_->hide();
-  grid->addWidget(topPanel_, 0, 0, 1, 2);
+  browser_ = new BrowserPanel(central);
+  browser_->setFixedWidth(250);
+  browser_->opened = [this](const std::string& file) {
+    if (view_ != nullptr) {
+      view_->OpenFile(file);
+    }
+  };
+  browser_->listChosen = [this](bool videos) {
+    if (view_ != nullptr) {
+      videos ? view_->ShowBrowserVideos() : view_->ShowBrowserPictures();
+      browser_->SetShowsVideos(view_->browserShowsVideos());
+    }
+  };
+  browser_->folderChosen = [this] {
+    if (view_ == nullptr) {
+      return;
+    }
+    ProgramSettings& s = view_->settings();
+    const bool videos = view_->browserShowsVideos();
+    std::string& folder = videos ? s.videoDirectory : s.picDirectory;
+    if (auto chosen = ChooseFolder(view_->String(42), folder)) {
+      folder = *chosen;
+      videos ? view_->ShowBrowserVideos() : view_->ShowBrowserPictures();
+    }
+  };
+  grid->addWidget(topPanel_, 0, 0, 1, 3);
   grid->addWidget(leftPanel_, 1, 0, 2, 1);
   grid->addWidget(video_, 1, 1);
+  grid->addWidget(browser_, 1, 2, 2, 1);
   grid->addWidget(scanBar_, 2, 1);
-  grid->addWidget(bottomBar_, 3, 0, 1, 2);
+  grid->addWidget(bottomBar_, 3, 0, 1, 3);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(1, 1);
   setCentralWidget(central);
@@ -153,10 +180,18 @@ QWidget* MainWindow::BuildLeftPanel() {
     column->addWidget(b);
   }
   column->addSpacing(12);
-  statusLabel_ = new QLabel();
-  statusLabel_->setWordWrap(true);
-  statusLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  column->addWidget(statusLabel_);
+  cpuLabel_ = new QLabel(tr("Cpu usage"));
+  memoryLabel_ = new QLabel(tr("Memory usage"));
+  diskFreeLabel_ = new QLabel();
+  diskTotalLabel_ = new QLabel();
+  diskBar_ = new QProgressBar();
+  diskBar_->setRange(0, 100);
+  diskBar_->setTextVisible(true);
+  diskBar_->setFormat("%p%");
+  for (QWidget* w : std::initializer_list<QWidget*>{cpuLabel_, memoryLabel_, diskFreeLabel_,
+                                                    diskTotalLabel_, diskBar_}) {
+    column->addWidget(w);
+  }
   column->addStretch(1);
   return panel;
 }
@@ -283,6 +318,7 @@ void MainWindow::StateChanged() {
     volumeSlider_->setValue(static_cast<int>(0xFFFF - volume));
   }
   video_->SetKeepAspect(v.settings().sizeWH != 0);
+  browser_->setVisible(v.settings().showPic != 0 && !v.fullScreen());
 }
 
 void MainWindow::ShowChannel(const ChannelEntry& channel) {
@@ -304,6 +340,32 @@ void MainWindow::PlaybackChanged() {
   }
   buttons_[4083]->setCheckable(true);
   buttons_[4083]->setChecked(view_->bridge().playChecked());
+}
+
+void MainWindow::TilesReset(const std::vector<BrowserTile>& tiles) {
+  browser_->Reset(tiles);
+  if (view_ != nullptr) {
+    browser_->SetShowsVideos(view_->browserShowsVideos());
+  }
+}
+
+void MainWindow::TileChanged(int index, const BrowserTile& tile) {
+  browser_->Change(index, tile);
+}
+
+void MainWindow::ShowDiskStatus(const std::string& freeText, const std::string& totalText,
+                                int usedPercent) {
+  diskFreeLabel_->setText(QString::fromStdString(freeText));
+  diskTotalLabel_->setText(QString::fromStdString(totalText));
+  diskBar_->setValue(usedPercent);
+}
+
+void MainWindow::ShowCpuLoad(int percent) {
+  cpuLabel_->setText(percent < 0 ? tr("Cpu usage: -") : tr("Cpu usage: %1%").arg(percent));
+}
+
+void MainWindow::ShowMemoryLoad(int percent) {
+  memoryLabel_->setText(percent < 0 ? tr("Memory usage: -") : tr("Memory usage: %1%").arg(percent));
 }
 
 void MainWindow::OsdChanged() {
@@ -344,6 +406,7 @@ void MainWindow::RunModal(MessageBox& box) {
 void MainWindow::SetFullScreen(bool on) {
   topPanel_->setVisible(!on);
   leftPanel_->setVisible(!on);
+  browser_->setVisible(!on && view_ != nullptr && view_->settings().showPic != 0);
   bottomBar_->setVisible(!on);
   if (on) {
     showFullScreen();

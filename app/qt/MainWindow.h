@@ -16,6 +16,7 @@ namespace brisk {
 
 class CMervoBoxView;
 class ResourceModule;
+class BrowserPanel;
 class SettingsWindow;
 class VideoWidget;
 
@@ -54,6 +55,14 @@ class MainWindow final : public QMainWindow, public ViewHost {
   void ShowChannel(const ChannelEntry& channel) override;
   void ShowPicture(const std::string& path) override;
   void PlaybackChanged() override;
+  // BrowserDisplay
+  void TilesReset(const std::vector<BrowserTile>& tiles) override;
+  void TileChanged(int index, const BrowserTile& tile) override;
+  // StatusDisplay
+  void ShowDiskStatus(const std::string& freeText, const std::string& totalText,
+                      int usedPercent) override;
+  void ShowCpuLoad(int percent) override;
+  void ShowMemoryLoad(int percent) override;
   bool OpenWithDesktop(const std::string& path) override;
   void CloseFrame() override;
   void Activate() override;
@@ -86,7 +95,12 @@ class MainWindow final : public QMainWindow, public ViewHost {
   QLabel* systemLabel_ = nullptr;
   QLabel* recordTime_ = nullptr;
   QLabel* positionLabel_ = nullptr;
-  QLabel* statusLabel_ = nullptr;
+  QLabel* cpuLabel_ = nullptr;
+  QLabel* memoryLabel_ = nullptr;
+  QLabel* diskFreeLabel_ = nullptr;
+  QLabel* diskTotalLabel_ = nullptr;
+  QProgressBar* diskBar_ = nullptr;
+  BrowserPanel* browser_ = nullptr;
   QSlider* playSlider_ = nullptr;
   QSlider* volumeSlider_ = nullptr;
   QCheckBox* muteBox_ = nullptr;

@@ -10,8 +10,11 @@
 #include "app/MervoBoxView.h"
 #include "app/qt/AdvancedPageView.h"
 #include "app/qt/DiskPageView.h"
+#include "app/qt/PrefilterPageView.h"
+#include "app/qt/RecordFormatPageView.h"
 #include "app/qt/SchedulePageViews.h"
 #include "app/qt/TvPageView.h"
+#include "app/qt/VideoPageView.h"
 #include "platform/ResourceModule.h"
 
 namespace brisk {
@@ -39,7 +42,10 @@ SettingsWindow::SettingsWindow(CMervoBoxView& view, const ResourceModule& resour
       ShowPage(item->data(0, Qt::UserRole).toInt());
     }
   });
+  AddPage(new VideoPageView(view, this));
   AddPage(new AdvancedPageView(view, resources, this));
+  AddPage(new RecordFormatPageView(view, this));
+  AddPage(new PrefilterPageView(view, this));
   AddPage(new DiskPageView(view, this));
   schedule_ = std::make_unique<ScheduleModels>(view, *this);
   AddPage(new TimeRecordPageView(view, *schedule_, this));

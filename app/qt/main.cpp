@@ -10,6 +10,7 @@
 #include "app/MervoBoxApp.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtLoopPump.h"
+#include "app/qt/VideoWidget.h"
 #include "components/Components.h"
 #include "drivers/virtual/VirtualBrisk.h"
 #include "platform/ProgramDirectory.h"
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
   }
   window.setWindowTitle(QString::fromStdString(app.title()));
   window.Attach(app.view());
+  // The frames painted so far, for the speed measurements under bench/app.
+  app.instance()->server().AddCommand("frames", [&window](const nlohmann::json&) {
+    return nlohmann::json{{"framesShown", window.video()->framesShown()}};
+  });
   // Maximised; without a window manager (a virtual X server) that is the
   // screen's size.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
