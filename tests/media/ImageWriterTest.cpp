@@ -34,9 +34,10 @@ std::vector<uint8_t> MakeBitmap(int width, int height, int bits,
   const size_t rowBytes = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
   const uint32_t entries = bits <= 8 ? 1u << bits : 0;
   std::vector<uint8_t> b(40 + 4 * entries + rowBytes * static_cast<size_t>(height), 0);
-  auto put = [&](size_t at, uint32_t v, int n) {
+  uint8_t* const data = b.data();
+  auto put = [data](size_t at, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) {
-      b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+      data[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
     }
   };
   put(0, 40, 4);
