@@ -166,6 +166,12 @@ TEST_F(MainViewTest, RecordClicksWithinHalfASecondCountOnce) {
 
 TEST_F(MainViewTest, CommandsReachTheirHandlers) {
   Start();
+  // Every command of the panels and menus has its handler.
+  for (int id : {1035, 4111, 4112, 4113, 4114,  4083, 4082,  4086,  4079,  4080, 4081,  4087,
+                 4088, 4089, 4085, 4090, 36773, 4091, 36774, 36776, 36775, 4092, 36772, 32777,
+                 4300, 4125, 4031, 4002, 4003,  4004, 4005,  4006,  4007,  32771}) {
+    EXPECT_TRUE(view_->commands().Has(id)) << id;
+  }
   struct Case {
     int id;
     std::function<bool()> done;
