@@ -75,11 +75,11 @@ if command -v xdotool >/dev/null; then
   if [ -n "$settings" ]; then
     for page in prefilter disk timerecord timerecordelem; do
       xdotool windowfocus --sync "$settings" 2>/dev/null || true
-      xdotool key --window "$settings" Down
+      xdotool key Down || true
       shot "$(printf '%02d' $n)-settings-$page"
       n=$((n + 1))
     done
-    xdotool key --window "$settings" Escape
+    xdotool key Escape || true
   fi
 else
   echo "no xdotool: the Prefilter and Disk pages are left out"
