@@ -79,6 +79,9 @@ void RecordFormatPageView::Edit(bool isNew) {
 }
 
 void RecordFormatPageView::Refresh() {
+  if (page_->selected() < 0) {
+    page_->Select(page_->currentIndex());  // opened at the format in use
+  }
   filling_ = true;
   list_->clear();
   const auto& formats = view_.formats().formats();
