@@ -213,6 +213,9 @@ QWidget* MainWindow::BuildBottomBar() {
   for (const auto& [id, tip] : play) {
     row->addWidget(CommandButton(id, QString(), tr(tip)));
   }
+  // Back to live video from playback or the picture viewer.
+  QAbstractButton* live = CommandButton(4300, tr("Close"), tr("Back to live video"));
+  row->addWidget(live);
   positionLabel_ = new QLabel("0:00:00:00");
   positionLabel_->setToolTip(tr("Current position"));
   row->addWidget(positionLabel_);
@@ -301,6 +304,7 @@ void MainWindow::StateChanged() {
   }
   const int state = v.session().recordState();
   buttons_[1035]->setChecked(state != 0);
+  buttons_[4300]->setVisible(live && v.viewMode() != CMervoBoxView::kLive);
   const int s = v.session().recordElapsed();
   recordTime_->setText(QString::asprintf("%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60));
   recordTime_->setStyleSheet(state != 0 ? "color: #e63946;" : "");
