@@ -92,6 +92,7 @@ n=$((n + 1))
 file=$("$ctl" state | sed -n 's/.*"recordFile": "\(.*\)".*/\1/p')
 sleep 0.6
 command_id 1035  # stop
+sleep 0.6        # commands closer than 500 ms count as one
 command_id 4085  # a still of the live picture
 shot "$(printf '%02d' $n)-snap" 0.3
 n=$((n + 1))
