@@ -118,10 +118,12 @@ bool CMervoBoxView::Init() {
   if (settings_.showPic != 0) {
     ShowBrowserVideos();
   }
+  // Notices come on another thread, possibly just after the listener was
+  // removed: the listener holds only the loop (which outlives the view) and
+  // the target, and posts.
   deviceListener_ = DeviceEnumerator::Instance().AddListener(
-      [this](DeviceEnumerator::Change change, const DeviceMoniker&) {
-        // Notices may come on another thread: handled on the window's.
-        loop_.Post(target_, kDeviceChangeMessage, change == DeviceEnumerator::Change::kArrival);
+      [loop = &loop_, target = target_](DeviceEnumerator::Change change, const DeviceMoniker&) {
+        loop->Post(target, kDeviceChangeMessage, change == DeviceEnumerator::Change::kArrival);
       });
   initialised_ = true;
   host_.StateChanged();
@@ -144,6 +146,11 @@ void CMervoBoxView::OpenDevice() {
 }
 
 void CMervoBoxView::CloseDevice() {
+  // The scanner works on the device's tuner: it stops and lets go first.
+  if (channels_->scan().scanning()) {
+    channels_->scan().Stop();
+  }
+  channelDevice_->StopScanner();
   controller_->SetWindows(0, NotifyTarget{});
   controller_->Shutdown();
   deviceReady_ = false;
@@ -403,6 +410,9 @@ void CMervoBoxView::SaveFiles() {
 }
 
 void CMervoBoxView::HandleMessage(const Message& message) {
+  if (closed_) {
+    return;  // after the shutdown sequence nothing more happens here
+  }
   if (message.message == kWmTimer) {
     OnTimer(static_cast<uint32_t>(message.wparam));
   } else if (message.message == kRemoteKeyMessage) {

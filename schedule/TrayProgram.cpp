@@ -38,9 +38,11 @@ void TrayProgram::Init() {
   // The first sound card; the tray mutes its line input from the remote.
   mixer_.Open(" ", true);
   remote_.Open(loop_, target_);
+  // Called on another thread, possibly just after removal: only the loop
+  // (which outlives us) and the target are used.
   deviceListener_ = DeviceEnumerator::Instance().AddListener(
-      [this](DeviceEnumerator::Change change, const DeviceMoniker&) {
-        loop_.Post(target_, kDeviceChangeMessage, change == DeviceEnumerator::Change::kArrival);
+      [loop = &loop_, target = target_](DeviceEnumerator::Change change, const DeviceMoniker&) {
+        loop->Post(target, kDeviceChangeMessage, change == DeviceEnumerator::Change::kArrival);
       });
 }
 

@@ -94,7 +94,9 @@ BrowserPanel::BrowserPanel(QWidget* parent) : QWidget(parent) {
   connect(tiles_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     const int index = tiles_->row(item);
     if (opened && index >= 0 && index < static_cast<int>(shown_.size())) {
-      opened(shown_[static_cast<size_t>(index)].file);
+      // A copy: opening may list the folder again and replace the tiles.
+      const std::string file = shown_[static_cast<size_t>(index)].file;
+      opened(file);
     }
   });
 }

@@ -22,7 +22,7 @@ class BrowserPanel : public QWidget {
   void Change(int index, const BrowserTile& tile);
   void SetShowsVideos(bool videos);
 
-  std::function<void(const std::string& file)> opened;
+  std::function<void(std::string file)> opened;
   std::function<void(bool videos)> listChosen;
   std::function<void()> folderChosen;
 

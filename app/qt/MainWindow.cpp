@@ -85,7 +85,7 @@ MainWindow::MainWindow(const ResourceModule& resources, const QString& title)
   scanBar_->hide();
   browser_ = new BrowserPanel(central);
   browser_->setFixedWidth(250);
-  browser_->opened = [this](const std::string& file) {
+  browser_->opened = [this](std::string file) {
     if (view_ != nullptr) {
       view_->OpenFile(file);
     }
@@ -277,6 +277,11 @@ void MainWindow::AddShortcuts() {
 }
 
 void MainWindow::Attach(CMervoBoxView* view) {
+  if (view == nullptr) {
+    // The pages hold models over the view: they go before it does.
+    delete settings_;
+    settings_ = nullptr;
+  }
   view_ = view;
   video_->SetOsd(view != nullptr ? &view->osd() : nullptr);
   if (view != nullptr) {

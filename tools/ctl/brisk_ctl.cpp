@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,10 @@ int main(int argc, char** argv) {
   } else if ((verb == "command" || verb == "key") && args.size() == 2 && ToInt(args[1], &number)) {
     request = {{"cmd", verb}, {verb == "command" ? "id" : "code", number}};
   } else if ((verb == "open" || verb == "grab") && args.size() == 2) {
-    request = {{"cmd", verb}, {"file", args[1]}};
+    // The program resolves paths against its own folder: send ours whole.
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(args[1], error);
+    request = {{"cmd", verb}, {"file", error ? args[1] : path.string()}};
   } else if (verb == "answer" && args.size() <= 2) {
     request = {{"cmd", "answer"}, {"ok", args.size() == 1 || args[1] != "cancel"}};
   } else {
