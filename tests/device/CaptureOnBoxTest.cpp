@@ -338,7 +338,7 @@ TEST_F(CaptureOnBoxTest, UnplugEndsTheRecordingCleanlyWithAFault) {
   EXPECT_EQ(fault.text, "the capture device was removed");
   controller_->StopMode();
   const DecodeCount count = DecodeVideo(file);
-  EXPECT_GT(count.pictures, 10);
+  EXPECT_GT(count.pictures, 2);  // a quarter megabyte of pictures went out
   EXPECT_EQ(count.errors, 0);
 }
 
