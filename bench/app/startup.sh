@@ -44,7 +44,10 @@ now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_mb() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
-frames() { "$ctl" --json '{"cmd":"frames"}' 2>/dev/null | sed -n 's/.*"framesShown": *\([0-9]*\).*/\1/p'; }
+frames() {
+  { "$ctl" --json '{"cmd":"frames"}' 2>/dev/null || true; } |
+    sed -n 's/.*"framesShown": *\([0-9]*\).*/\1/p'
+}
 answers() { "$ctl" --to "$1" --json '{"cmd":"ping"}' >/dev/null 2>&1; }
 # Closes both programs (MervoBox starts the tray again as it ends).
 close_all() {
@@ -54,7 +57,13 @@ close_all() {
   "$ctl" --to "Brisk Tray" close >/dev/null 2>&1 || true
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   pids=()
-  for _ in $(seq 1 50); do answers "Brisk Tray" || break; sleep 0.1; done
+  # A tray still starting would end the next run's copy as a second one.
+  sleep 1
+  for _ in $(seq 1 150); do
+    pgrep -f "^$bin/MervoTray" >/dev/null || break
+    "$ctl" --to "Brisk Tray" close >/dev/null 2>&1 || true
+    sleep 0.1
+  done
 }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors"
@@ -105,6 +114,8 @@ for run in $(seq 1 "$runs"); do
   pid=$!
   pids=($pid)
   for _ in $(seq 1 100); do answers "Brisk Tray" && break; sleep 0.1; done
+  # The copy that answers is measured (one left from a hand-over may have won).
+  pid=$(pgrep -o -f "^$bin/MervoTray" || echo "$pid")
   sleep 2
   t0=$(cpu_ticks "$pid") w0=$(now_ms)
   sleep "$window"
