@@ -317,7 +317,11 @@ void MainWindow::StateChanged() {
   const bool tv = live && v.currentInput() == 4;
   buttons_[4090]->setEnabled(tv);
   buttons_[4091]->setEnabled(tv);
-  if (!tv) {
+  if (v.viewMode() == CMervoBoxView::kPlayback) {
+    channelLabel_->setText(tr("Playback"));
+  } else if (v.viewMode() == CMervoBoxView::kPictures) {
+    channelLabel_->setText(tr("Pictures"));
+  } else if (!tv) {
     channelLabel_->setText(live ? tr("Live video") : tr("No device"));
   }
   muteBox_->setChecked(v.volume().Muted());

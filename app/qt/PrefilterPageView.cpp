@@ -1,5 +1,6 @@
 #include "app/qt/PrefilterPageView.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,6 +88,10 @@ PrefilterPageView::PrefilterPageView(CMervoBoxView& view, QWidget* parent)
     row->addWidget(new QLabel(title));
     pair[0] = new QRadioButton(QObject::tr("Fixed"));
     pair[1] = new QRadioButton(QObject::tr("Dynamic"));
+    // Each pair is a choice of its own, not one with the other pair.
+    auto* group = new QButtonGroup(widget_);
+    group->addButton(pair[0]);
+    group->addButton(pair[1]);
     for (int i = 0; i < 2; ++i) {
       QObject::connect(pair[i], &QRadioButton::clicked, widget_, [this, choose, i] {
         choose(i == 1);

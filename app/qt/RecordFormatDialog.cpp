@@ -1,5 +1,6 @@
 #include "app/qt/RecordFormatDialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -40,6 +41,9 @@ RecordFormatDialog::RecordFormatDialog(CMervoBoxView& view, RecordFormatEditor e
   auto* compress = new QHBoxLayout();
   mpeg1_ = new QRadioButton("MPEG-1");
   mpeg2_ = new QRadioButton("MPEG-2");
+  auto* compressGroup = new QButtonGroup(this);
+  compressGroup->addButton(mpeg1_);
+  compressGroup->addButton(mpeg2_);
   compress->addWidget(mpeg1_);
   compress->addWidget(mpeg2_);
   form->addRow(tr("Compression"), compress);
@@ -83,9 +87,12 @@ RecordFormatDialog::RecordFormatDialog(CMervoBoxView& view, RecordFormatEditor e
   auto* audio = new QGroupBox(tr("Audio"));
   auto* audioForm = new QFormLayout(audio);
   auto* rates = new QHBoxLayout();
+  auto* rateGroup = new QButtonGroup(this);  // sampling and output are two choices
+  auto* outputGroup = new QButtonGroup(this);
   const char* const rateNames[3] = {"32 kHz", "44.1 kHz", "48 kHz"};
   for (int i = 0; i < 3; ++i) {
     sampling_[i] = new QRadioButton(rateNames[i]);
+    rateGroup->addButton(sampling_[i]);
     rates->addWidget(sampling_[i]);
     connect(sampling_[i], &QRadioButton::clicked, this, [this, i] {
       editor_.SetSampling(kSamplingCodes[i]);
@@ -97,6 +104,7 @@ RecordFormatDialog::RecordFormatDialog(CMervoBoxView& view, RecordFormatEditor e
   const int outputStrings[3] = {kStrStereo, kStrDual, kStrMono};
   for (int i = 0; i < 3; ++i) {
     output_[i] = new QRadioButton(QString::fromStdString(view.String(outputStrings[i])));
+    outputGroup->addButton(output_[i]);
     outputs->addWidget(output_[i]);
     connect(output_[i], &QRadioButton::clicked, this,
             [this, i] { editor_.SetOutput(kOutputCodes[i]); });
