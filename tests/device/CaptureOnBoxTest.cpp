@@ -19,6 +19,7 @@ extern "C" {
 #include "drivers/virtual/VirtualBrisk.h"
 #include "platform/EventLoop.h"
 #include "record/RecordFormatDefaults.h"
+#include "tests/device/PlayCheck.h"
 #include "tests/platform/TempDir.h"
 
 namespace brisk {
@@ -54,60 +55,6 @@ Probe ProbeFile(const std::string& path) {
   }
   avformat_close_input(&format);
   return p;
-}
-
-// Decodes every video packet of the file; the number of pictures decoded
-// and of decode errors.
-struct DecodeCount {
-  int pictures = 0;
-  int errors = 0;
-};
-
-DecodeCount DecodeVideo(const std::string& path) {
-  DecodeCount count;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
-    count.errors = -1;
-    return count;
-  }
-  avformat_find_stream_info(format, nullptr);
-  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  const AVCodec* codec =
-      stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
-  AVCodecContext* decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-  if (decoder == nullptr ||
-      avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
-      avcodec_open2(decoder, codec, nullptr) < 0) {
-    count.errors = -1;
-  } else {
-    decoder->err_recognition = AV_EF_EXPLODE;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto drain = [&] {
-      int r = 0;
-      while ((r = avcodec_receive_frame(decoder, frame)) == 0) {
-        count.pictures += (frame->decode_error_flags == 0) ? 1 : 0;
-        count.errors += (frame->decode_error_flags != 0) ? 1 : 0;
-      }
-      if (r != AVERROR(EAGAIN) && r != AVERROR_EOF) {
-        ++count.errors;
-      }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-      if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) < 0) {
-        ++count.errors;
-      }
-      av_packet_unref(packet);
-      drain();
-    }
-    avcodec_send_packet(decoder, nullptr);
-    drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-  }
-  avcodec_free_context(&decoder);
-  avformat_close_input(&format);
-  return count;
 }
 
 // Waits (bounded) until the file has grown to bytes.
@@ -337,7 +284,7 @@ TEST_F(CaptureOnBoxTest, UnplugEndsTheRecordingCleanlyWithAFault) {
   EXPECT_EQ(fault.code, EC_DEVICE_LOST);
   EXPECT_EQ(fault.text, "the capture device was removed");
   controller_->StopMode();
-  const DecodeCount count = DecodeVideo(file);
+  const test::Playback count = test::Play(file);
   EXPECT_GT(count.pictures, 2);  // a quarter megabyte of pictures went out
   EXPECT_EQ(count.errors, 0);
 }

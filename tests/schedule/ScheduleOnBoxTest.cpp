@@ -24,63 +24,15 @@ extern "C" {
 #include "record/RecordingSession.h"
 #include "record/RecordingView.h"
 #include "schedule/ScheduleRunner.h"
+#include "tests/device/PlayCheck.h"
 #include "tests/platform/TempDir.h"
 #include "tests/schedule/ScheduleFakes.h"
 
 namespace brisk {
 namespace {
 
-// The decoded video pictures of a file and the time they cover.
-struct Playback {
-  int pictures = 0;
-  int errors = 0;
-  double seconds = 0;
-};
-
-Playback Play(const std::string& path) {
-  Playback result;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
-    result.errors = -1;
-    return result;
-  }
-  avformat_find_stream_info(format, nullptr);
-  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  const AVCodec* codec =
-      stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
-  AVCodecContext* decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-  if (decoder == nullptr ||
-      avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
-      avcodec_open2(decoder, codec, nullptr) < 0) {
-    result.errors = -1;
-  } else {
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto drain = [&] {
-      while (avcodec_receive_frame(decoder, frame) == 0) {
-        (frame->decode_error_flags == 0 ? result.pictures : result.errors) += 1;
-      }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-      if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) < 0) {
-        ++result.errors;
-      }
-      av_packet_unref(packet);
-      drain();
-    }
-    avcodec_send_packet(decoder, nullptr);
-    drain();
-    const AVRational rate = format->streams[stream]->avg_frame_rate;
-    if (rate.num > 0) {
-      result.seconds = result.pictures / av_q2d(rate);
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-  }
-  avcodec_free_context(&decoder);
-  avformat_close_input(&format);
-  return result;
-}
+using test::Play;
+using test::Playback;
 
 // The main view's side, as thin as it is meant to be: the timetable's start
 // goes to the capture controller (input, channel), the settings (format)
