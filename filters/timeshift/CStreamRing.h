@@ -15,16 +15,21 @@ namespace brisk {
 // parser's probing reads is stored at the start of the same block; ring
 // writes that reach the start overwrite it.
 //
-// One writer and one reader copy at the same time: each publishes its moves
-// through the atomic count of held bytes (release after its copy, acquire
-// before it), so neither waits for the other. Each side holds a lock of its
-// own that the other side never takes; only Reset and the header take both,
-// so that they never run in the middle of a copy. The data event is set by a
-// write that makes the ring non-empty, and by a write that brings the ring
-// to what a waiting reader asked for (a failed Read records its size;
-// WaitForData without one waits for any write); a Read resets it, as before.
-// So a reader waiting for 128 KiB wakes when it can have them, not on every
-// small write on the way.
+// One writer and one reader copy at the same time without waiting for each
+// other. Each side counts the bytes it has moved since the last Reset and
+// publishes its count after its copy (release; the other side reads it with
+// acquire), and each keeps its last sight of the other's count, so a write
+// touches the reader's line only when its view says the block may not fit.
+// Each side holds a lock of its own that the other side never takes; only
+// Reset and the header take both, so that they never run in the middle of a
+// copy. The data event is set by a write that makes the ring non-empty, and
+// by a write that brings the ring to what a waiting reader asked for (a
+// failed Read records its size; WaitForData without one waits for any
+// write); a Read resets it, as before. So a reader waiting for 128 KiB wakes
+// when it can have them, not on every small write on the way. Before it
+// sleeps, a waiting reader watches the writer's count for a few dozen
+// microseconds: a fast producer fills the request in that time, and the
+// sleep and wake would cost more than the copies.
 class CStreamRing {
  public:
   static constexpr int32_t kCapacity = 0x200000;  // 2 MiB
@@ -60,18 +65,26 @@ class CStreamRing {
   std::atomic<bool> headerFlag_{false};
   std::atomic<int32_t> headerLength_{0};
 
-  // Shared by both sides: bytes held (free is the rest), and the bytes the
-  // reader asked for when it last found too few (0 when it did not).
-  alignas(kLine) std::atomic<int32_t> used_{0};
-  std::atomic<int32_t> readerWants_{0};
+  // The bytes held: what the writer has counted less what the reader has.
+  int32_t Held() const;
+
+  // Each count on a line of its own, apart from its side's private state:
+  // the other side reads it while it waits, and would otherwise pull the
+  // writer's lock to and fro on every write.
+  alignas(kLine) std::atomic<uint64_t> written_{0};  // only grows until Reset
+  alignas(kLine) std::atomic<uint64_t> read_{0};
 
   // The writer's own.
   alignas(kLine) std::mutex writeSide_;
-  int32_t writePos_ = 0;
+  uint64_t readSeen_ = 0;  // its last sight of read_
 
   // The reader's own.
   alignas(kLine) std::mutex readSide_;
-  int32_t readPos_ = 0;
+  uint64_t writtenSeen_ = 0;  // its last sight of written_
+
+  // The bytes the reader asked for when it last found too few (0 when it
+  // did not). Written only by the reader, read by every write.
+  alignas(kLine) std::atomic<int32_t> readerWants_{0};
 };
 
 }  // namespace brisk

@@ -119,6 +119,9 @@ TEST(StreamRingTest, WaitForDataEndsOnWriteOrStop) {
   ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_FALSE(stopped.get());
   EXPECT_FALSE(ring.WaitForData(stop, 0));  // stop wins while set
+  const uint8_t three[] = {2, 3, 4};
+  ring.Write(three, 3);                        // now holds what the failed read asked for
+  EXPECT_FALSE(ring.WaitForData(stop, 1000));  // stop wins over it too
 }
 
 // The data event is set by a write that makes the ring non-empty, or by a
