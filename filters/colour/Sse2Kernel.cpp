@@ -61,14 +61,13 @@ inline void Block(const std::uint8_t* luma, const std::uint8_t* chroma, std::uin
 // chroma + 256 (c - first).
 template <bool kSwap, bool kStream>
 inline void Run(const std::uint8_t* luma, const std::uint8_t* chroma, std::uint8_t* top,
-                std::uint8_t* bottom, std::size_t first, std::size_t last, std::uintptr_t lumaAhead,
-                std::uintptr_t chromaAhead) {
+                std::uint8_t* bottom, std::size_t first, std::size_t last) {
   for (std::size_t c = first; c < last; ++c) {
-    if constexpr (kStream) {
-      PrefetchColumn(lumaAhead, chromaAhead, c, c - first);
-    } else if (c % 2 == 0) {
-      PrefetchAhead(top + c * 32);
-      PrefetchAhead(bottom + c * 32);
+    if constexpr (!kStream) {
+      if (c % 2 == 0) {
+        PrefetchAhead(top + c * 32);
+        PrefetchAhead(bottom + c * 32);
+      }
     }
     Block<kSwap, kStream>(luma + c * 256, chroma + (c - first) * 256, top + c * 32,
                           bottom + c * 32);
@@ -85,11 +84,11 @@ void Frame(const TiledFrameLayout& layout, const std::uint8_t* src, std::uint8_t
     std::uint8_t* bottom = top + dstStride;
     // Streamed frames are the ones that come from memory: their input is
     // asked for ahead (cached frames' input is mostly in the cache already).
-    const Ahead ahead = kStream ? NextTileRow(layout, src, y) : Ahead{};
-    Run<kSwap, kStream>(luma, src + chroma.left, top, bottom, 0, chroma.split, ahead.luma,
-                        ahead.chromaLeft);
-    Run<kSwap, kStream>(luma, src + chroma.right, top, bottom, chroma.split, layout.tiles(),
-                        ahead.luma, ahead.chromaRight);
+    if constexpr (kStream) {
+      PrefetchNextTileRow(layout, src, y);
+    }
+    Run<kSwap, kStream>(luma, src + chroma.left, top, bottom, 0, chroma.split);
+    Run<kSwap, kStream>(luma, src + chroma.right, top, bottom, chroma.split, layout.tiles());
   }
   if constexpr (kStream) {
     _mm_sfence();  // streamed rows are visible to whoever reads the frame next

@@ -58,8 +58,8 @@ const char* TiledKernelName(TiledKernel kernel) {
 
 // Measured at 720 x 576 with a 32 MiB last-level cache: streaming stores
 // took 1.3 to 1.6 times as long as cached ones while the frames stayed in
-// the cache, and cached stores 1.3 to 1.5 times as long as streaming ones
-// when both frames came from memory (they first read each output line).
+// the cache, and cached stores about twice as long as streaming ones when
+// both frames came from memory (they first read each output line).
 TiledStores ChooseTiledStores(std::uint32_t width, std::uint32_t height, bool nextReadsAtOnce) {
   // Input 1.5 and output 2 bytes per pixel.
   const std::size_t frameBytes = std::size_t{width} * height * 7 / 2;

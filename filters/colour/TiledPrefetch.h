@@ -11,45 +11,38 @@
 
 namespace brisk::tiled {
 
-// The input lines that the row pair one tile row further down will read,
-// asked for while this row pair is converted, so that a frame coming from
-// memory does not wait for each line. A row pair reads 32 bytes of every
-// tile: the lines of a tile row lie 256 bytes apart, across pages, which the
-// processor's own prefetcher does not follow, and a new set starts every
-// fourth luma row (every eighth for chroma). Addresses are integers (0 for
-// none): a hint past the end of the frame is ignored, and nothing is read.
-struct Ahead {
-  std::uintptr_t luma = 0;         // tile column c at luma + 256 c
-  std::uintptr_t chromaLeft = 0;   // tile columns [0, split) at chromaLeft + 256 c
-  std::uintptr_t chromaRight = 0;  // the others at chromaRight + 256 (c - split)
-};
+// Asks for the input of the next tile row while this one is converted, so
+// that a frame coming from memory does not wait for its lines. A row pair
+// reads 32 bytes of every tile, 256 bytes apart, which the processor's own
+// prefetcher does not follow; but a tile row's tiles lie one after another,
+// so each row pair asks for the next slice of the next tile row in the order
+// it lies in memory: an eighth of the next luma tile row (a tile row spans 8
+// row pairs) and a sixteenth of the next chroma tile row (16 row pairs).
+// Addresses are integers: a hint past the end of the frame is ignored, and
+// nothing is read. Both are always inlined: the compiler sees a function of
+// nothing but prefetches as one without effects, and drops calls to it.
+[[gnu::always_inline]] inline void PrefetchLines(std::uintptr_t from, std::size_t bytes) {
+  for (std::uintptr_t at = from & ~std::uintptr_t{63}; at < from + bytes; at += 64) {
+    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+  }
+}
 
-inline Ahead NextTileRow(const TiledFrameLayout& layout, const std::uint8_t* src, std::uint32_t y) {
-  Ahead ahead;
+[[gnu::always_inline]] inline void PrefetchNextTileRow(const TiledFrameLayout& layout,
+                                                       const std::uint8_t* src, std::uint32_t y) {
   const auto base = reinterpret_cast<std::uintptr_t>(src);
-  if (y % 4 == 0 && y + 16 < layout.height()) {
-    ahead.luma = base + layout.LumaRow(y + 16);
+  const std::size_t tileRowBytes = std::size_t{16} * layout.width();  // the tiles of a tile row
+  const std::size_t tileRowStride = 16 * layout.stride();
+  const std::uint32_t lumaRow = y / 16 + 1;
+  if (lumaRow * 16 < layout.height()) {
+    const std::size_t slice = tileRowBytes / 8;
+    PrefetchLines(base + lumaRow * tileRowStride + (y % 16) / 2 * slice, slice);
   }
-  if (y % 8 == 0 && y + 32 < layout.height()) {
-    const TiledFrameLayout::ChromaRow chroma = layout.ChromaRowFor(y / 2 + 16);
-    ahead.chromaLeft = base + chroma.left;
-    ahead.chromaRight = base + chroma.right;
-  }
-  return ahead;
-}
-
-inline void Prefetch(std::uintptr_t at) {
-  _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
-}
-
-// One tile column's share: c counts from 0, chromaIndex from the run's start.
-inline void PrefetchColumn(std::uintptr_t luma, std::uintptr_t chroma, std::size_t c,
-                           std::size_t chromaIndex) {
-  if (luma != 0) {
-    Prefetch(luma + c * 256);
-  }
-  if (chroma != 0) {
-    Prefetch(chroma + chromaIndex * 256);
+  const std::uint32_t chromaRow = y / 32 + 1;
+  if (chromaRow * 16 < layout.height() / 2) {
+    const std::size_t slice = tileRowBytes / 16;
+    PrefetchLines(base + std::size_t{layout.height()} * layout.stride() +
+                      chromaRow * tileRowStride + (y % 32) / 2 * slice,
+                  slice);
   }
 }
 
