@@ -9,8 +9,8 @@ set(BRISK_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/brisk)
 
 set(_brisk_install_targets)
 foreach(target MervoBox MervoTray brisk-ctl brisk-record brisk-virtual brisk-settings
-               brisk_platform brisk_graph brisk_components brisk_virtual
-               MervoRes Huevane Tardix Ostrand)
+               brisk_platform brisk_graph brisk_components brisk_virtual_box
+               BoxEncoder MervoRes Huevane Tardix Ostrand)
   if(TARGET ${target})
     list(APPEND _brisk_install_targets ${target})
   endif()

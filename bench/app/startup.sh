@@ -7,7 +7,8 @@
 #   MervoTray: resident memory and processor use over 20 s of waiting; from
 #   an entry's due second to MervoBox's recording file existing.
 # Run from anywhere; needs Xvfb. Measure on a quiet machine: the load is
-# printed first.
+# printed first. RUNS and WINDOW (seconds) change the counts; ONLY=box or
+# ONLY=tray measures one program.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export BRISK_POWEROFF=dry-run
@@ -48,7 +49,13 @@ frames() {
   { "$ctl" --json '{"cmd":"frames"}' 2>/dev/null || true; } |
     sed -n 's/.*"framesShown": *\([0-9]*\).*/\1/p'
 }
-answers() { "$ctl" --to "$1" --json '{"cmd":"ping"}' >/dev/null 2>&1; }
+# True while a program answers on the channel: any reply counts, also the
+# error an unknown command gets; brisk-ctl exits 2 when nobody answers.
+answers() {
+  local rc=0
+  "$ctl" --to "$1" --json '{"cmd":"ping"}' >/dev/null 2>&1 || rc=$?
+  [ "$rc" -ne 2 ]
+}
 # Closes both programs (MervoBox starts the tray again as it ends).
 close_all() {
   "$ctl" close >/dev/null 2>&1 || true
@@ -76,7 +83,8 @@ for _ in $(seq 1 300); do [ "$(frames)" ] && [ "$(frames)" -gt 0 ] && break; sle
 close_all
 
 first=() cpu=() fps=() rss=()
-for run in $(seq 1 "$runs"); do
+[ "${ONLY:-}" = tray ] && box_runs=0 || box_runs=$runs
+for run in $(seq 1 "$box_runs"); do
   start=$(now_ms)
   "$bin/MervoBox" >/dev/null 2>&1 &
   pid=$!
@@ -99,14 +107,17 @@ for run in $(seq 1 "$runs"); do
   echo "run $run: first frame $((shown - start)) ms, cpu ${cpu[-1]} %, ${fps[-1]} frames/s, rss ${rss[-1]} MB"
   close_all
 done
+[ "$box_runs" -gt 0 ] && {
 echo "MervoBox start to first live frame (median ms): $(printf '%s\n' "${first[@]}" | median)"
 echo "MervoBox live preview cpu (median % of one core): $(printf '%s\n' "${cpu[@]}" | median)"
 echo "MervoBox frames shown per second (median, box sends 25): $(printf '%s\n' "${fps[@]}" | median)"
 echo "MervoBox resident memory while live (median MB): $(printf '%s\n' "${rss[@]}" | median)"
+}
 
 # MervoTray alone, waiting for an entry due after the measuring window; at
 # the due second it hands over to MervoBox, which records at once.
 tcpu=() trss=() handover=()
+[ "${ONLY:-}" = box ] && exit 0
 for run in $(seq 1 "$runs"); do
   rm -rf "$BRISK_HOME/video"
   due=$("$bin/brisk-bench-entry" "$BRISK_HOME" $((window + 6)) 30)

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
-#include "drivers/virtual/MpegStreamEncoder.h"
+#include "drivers/virtual/MpegEncoder.h"
 #include "drivers/virtual/Scene.h"
 #include "drivers/virtual/SoundGenerator.h"
 #include "drivers/virtual/StreamConfig.h"
@@ -52,8 +53,13 @@ bool Record(const std::string& path, int seconds) {
   scene.sound = Scene::Sound::kTone;
   scene.toneHz = 330;
   TestCardRenderer renderer(config.width, config.height, config.fpsNum, config.fpsDen);
-  MpegStreamEncoder encoder;
   std::string error;
+  std::unique_ptr<MpegEncoder> made = CreateMpegEncoder(&error);
+  if (!made) {
+    std::fclose(file);
+    return false;
+  }
+  MpegEncoder& encoder = *made;
   bool ok = encoder.Open(
       config, [file](const uint8_t* data, size_t n) { std::fwrite(data, 1, n, file); }, &error);
   std::vector<int16_t> sound(static_cast<size_t>(encoder.audioFrameSize()) * config.audioChannels);

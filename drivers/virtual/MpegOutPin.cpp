@@ -89,14 +89,14 @@ REFERENCE_TIME MpegOutPin::NextPictureTime() const {
 
 HRESULT MpegOutPin::StartStream() {
   const StreamConfig config = CurrentConfig(owner().device());
-  encoder_ = std::make_unique<MpegStreamEncoder>();
   std::string error;
-  if (!encoder_->Open(
-          config,
-          [this](const uint8_t* data, size_t size) {
-            pending_.insert(pending_.end(), data, data + size);
-          },
-          &error)) {
+  encoder_ = CreateMpegEncoder(&error);
+  if (!encoder_ || !encoder_->Open(
+                       config,
+                       [this](const uint8_t* data, size_t size) {
+                         pending_.insert(pending_.end(), data, data + size);
+                       },
+                       &error)) {
     std::fprintf(stderr, "Halvard Brisk: the encoder cannot start: %s\n", error.c_str());
     encoder_.reset();
     return E_FAIL;

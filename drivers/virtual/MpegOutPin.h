@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drivers/virtual/CapturePin.h"
-#include "drivers/virtual/MpegStreamEncoder.h"
+#include "drivers/virtual/MpegEncoder.h"
 #include "drivers/virtual/TestCardRenderer.h"
 
 namespace brisk {
@@ -51,7 +51,7 @@ class MpegOutPin final : public CapturePin {
   // Media time of the next picture.
   REFERENCE_TIME NextPictureTime() const;
 
-  std::unique_ptr<MpegStreamEncoder> encoder_;
+  std::unique_ptr<MpegEncoder> encoder_;
   std::unique_ptr<TestCardRenderer> renderer_;
   std::vector<uint8_t> pending_;
   size_t pendingAt_ = 0;

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <new>
 
 namespace brisk {
 
@@ -362,3 +363,7 @@ bool MpegStreamEncoder::Finish() {
 }
 
 }  // namespace brisk
+
+brisk::MpegEncoder* BriskCreateMpegEncoder() {
+  return new (std::nothrow) brisk::MpegStreamEncoder();
+}

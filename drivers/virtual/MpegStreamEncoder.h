@@ -1,12 +1,9 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "drivers/virtual/PlanarFrame.h"
-#include "drivers/virtual/StreamConfig.h"
+#include "drivers/virtual/MpegEncoder.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -21,35 +18,27 @@ namespace brisk {
 // (libavcodec), multiplexed into an MPEG-1 system stream, an MPEG-2 program
 // stream or a transport stream (libavformat). The multiplexed bytes go to the
 // sink as they are made. Pictures and sound are handed in in time order: the
-// caller keeps the sound up to the pictures.
-class MpegStreamEncoder {
+// caller keeps the sound up to the pictures. Built into the module
+// "BoxEncoder.so" (see MpegEncoder.h).
+class MpegStreamEncoder final : public MpegEncoder {
  public:
-  using Sink = std::function<void(const uint8_t* data, size_t size)>;
-
   MpegStreamEncoder();
-  ~MpegStreamEncoder();
+  ~MpegStreamEncoder() override;
   MpegStreamEncoder(const MpegStreamEncoder&) = delete;
   MpegStreamEncoder& operator=(const MpegStreamEncoder&) = delete;
 
-  // False with a reason when the encoders or the multiplexer cannot start.
-  bool Open(const StreamConfig& config, Sink sink, std::string* error);
-  // The picture to draw the next frame into; valid until EncodePicture.
-  bool NextPicture(PlanarFrame* out);
-  bool EncodePicture();
-  // Sound frames per EncodeAudio call.
-  int audioFrameSize() const;
-  // One block of audioFrameSize() interleaved 16-bit sample frames.
-  bool EncodeAudio(const int16_t* samples);
-  // Drains both encoders and closes the stream.
-  bool Finish();
+  bool Open(const StreamConfig& config, Sink sink, std::string* error) override;
+  bool NextPicture(PlanarFrame* out) override;
+  bool EncodePicture() override;
+  int audioFrameSize() const override;
+  bool EncodeAudio(const int16_t* samples) override;
+  bool Finish() override;
 
-  const StreamConfig& config() const { return config_; }
-  int64_t picturesEncoded() const { return pictures_; }
-  int64_t audioFramesEncoded() const { return audioSamples_; }
-  // Bytes of coded video handed to the multiplexer so far (stuffing
-  // included, headers of the multiplexer not).
-  int64_t videoBytesEncoded() const { return videoBytes_; }
-  const std::string& lastError() const { return error_; }
+  const StreamConfig& config() const override { return config_; }
+  int64_t picturesEncoded() const override { return pictures_; }
+  int64_t audioFramesEncoded() const override { return audioSamples_; }
+  int64_t videoBytesEncoded() const override { return videoBytes_; }
+  const std::string& lastError() const override { return error_; }
 
  private:
   bool OpenVideo();

@@ -12,11 +12,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/InstanceClient.h"
+#include "platform/TextFile.h"
 #include "schedule/MRecObjTable.h"
 #include "tests/platform/TempDir.h"
 
@@ -72,6 +74,12 @@ TEST(RoundTripTest, TrayHandsADueEntryToMervoBoxAndComesBackAfterIt) {
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, tray.c_str(), nullptr, nullptr, argv, environ), 0);
   ASSERT_TRUE(WaitFor([] { return Answers("Brisk Tray"); }, 20s));
+  // Waiting, the tray holds the box's remote but not its encoder: FFmpeg,
+  // most of what it would otherwise keep in memory, is never loaded.
+  std::string mapped;
+  ASSERT_TRUE(ReadWholeFile("/proc/" + std::to_string(pid) + "/maps", &mapped));
+  EXPECT_FALSE(mapped.empty());
+  EXPECT_EQ(mapped.find("libavcodec"), std::string::npos);
 
   // The tray ends at the entry's start and MervoBox records it.
   int status = 0;

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "drivers/virtual/MpegStreamEncoder.h"
+#include "drivers/virtual/MpegEncoder.h"
 #include "drivers/virtual/Scene.h"
 #include "drivers/virtual/SoundGenerator.h"
 #include "drivers/virtual/StreamConfig.h"
@@ -73,9 +73,10 @@ void EncodeFormat(benchmark::State& state, const RecordFormat& format, Scene::Pi
   scene.toneHz = 330;
   TestCardRenderer renderer(config.width, config.height, config.fpsNum, config.fpsDen);
   int64_t bytes = 0;
-  auto encoder = std::make_unique<MpegStreamEncoder>();
   std::string error;
-  if (!encoder->Open(
+  std::unique_ptr<MpegEncoder> encoder = CreateMpegEncoder(&error);
+  if (!encoder ||
+      !encoder->Open(
           config, [&bytes](const uint8_t*, size_t n) { bytes += static_cast<int64_t>(n); },
           &error)) {
     state.SkipWithError(error.c_str());
