@@ -35,16 +35,6 @@ BRISK_AVX2 inline void Store(std::uint8_t* p, __m256i v) {
   }
 }
 
-// Asks for the output line 1 KB (32 blocks) ahead of the stores, so that
-// the cache line fetches the stores need overlap with the tile loads. Computed as
-// an integer, since near the end of the frame it points past the output, where
-// a prefetch is harmlessly ignored.
-inline void PrefetchAhead(const std::uint8_t* out) {
-  constexpr std::uintptr_t kAhead = 1024;
-  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(out) + kAhead),
-               _MM_HINT_T0);
-}
-
 // One 16-column by 2-row block. The two luma rows of a tile row pair lie
 // next to each other, so one load takes both, [Y0 | Y1], and the 16 chroma
 // bytes are loaded into both lanes, [C | C]. The in-lane unpacks give
@@ -68,12 +58,6 @@ template <bool kSwap, bool kStream>
 BRISK_AVX2 inline void Run(const std::uint8_t* luma, const std::uint8_t* chroma, std::uint8_t* top,
                            std::uint8_t* bottom, std::size_t first, std::size_t last) {
   for (std::size_t c = first; c < last; ++c) {
-    if constexpr (!kStream) {
-      if (c % 2 == 0) {
-        PrefetchAhead(top + c * 32);
-        PrefetchAhead(bottom + c * 32);
-      }
-    }
     Block<kSwap, kStream>(luma + c * 256, chroma + (c - first) * 256, top + c * 32,
                           bottom + c * 32);
   }
@@ -88,7 +72,8 @@ BRISK_AVX2 void Frame(const TiledFrameLayout& layout, const std::uint8_t* src, s
     std::uint8_t* top = dst + std::size_t{y} * dstStride;
     std::uint8_t* bottom = top + dstStride;
     // Streamed frames are the ones that come from memory: their input is
-    // asked for ahead (cached frames' input is mostly in the cache already).
+    // asked for ahead. Cached frames' input and output are mostly in the
+    // cache already; asking for them ahead made those frames slower.
     if constexpr (kStream) {
       PrefetchNextTileRow(layout, src, y);
     }
