@@ -18,16 +18,16 @@ namespace brisk {
 // One writer and one reader copy at the same time without waiting for each
 // other. Each side counts the bytes it has moved since the last Reset and
 // publishes its count after its copy (release; the other side reads it with
-// acquire), and each keeps its last sight of the other's count, so a write
-// touches the reader's line only when its view says the block may not fit.
-// Each side holds a lock of its own that the other side never takes; only
-// Reset and the header take both, so that they never run in the middle of a
-// copy. The data event is set by a write that makes the ring non-empty, and
-// by a write that brings the ring to what a waiting reader asked for (a
-// failed Read records its size; WaitForData without one waits for any
-// write); a Read resets it, as before. So a reader waiting for 128 KiB wakes
-// when it can have them, not on every small write on the way. Before it
-// sleeps, a waiting reader watches the writer's count for a few dozen
+// acquire). Each keeps its last sight of the other's count and looks again
+// only when that sight says too little room or data; the reader's count,
+// which a write also reads to see whether the ring was empty, changes once
+// per read, not once per write. Each side holds a lock of its own that the other side never takes;
+// only Reset and the header take both, so that they never run in the middle of a copy. The data
+// event is set by a write that makes the ring non-empty, and by a write that brings the ring to
+// what a waiting reader asked for (a failed Read records its size; WaitForData without one waits
+// for any write); a Read resets it, as before. The write that completes a request clears the
+// request, so a reader waiting for 128 KiB is woken once, when it can have them, not on every small
+// write on the way. Before it sleeps, a waiting reader watches the writer's count for a few dozen
 // microseconds: a fast producer fills the request in that time, and the
 // sleep and wake would cost more than the copies.
 class CStreamRing {
@@ -83,7 +83,7 @@ class CStreamRing {
   uint64_t writtenSeen_ = 0;  // its last sight of written_
 
   // The bytes the reader asked for when it last found too few (0 when it
-  // did not). Written only by the reader, read by every write.
+  // did not, or when a write has since given them). Read by every write.
   alignas(kLine) std::atomic<int32_t> readerWants_{0};
 };
 
