@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev xvfb xauth fonts-dejavu-core
+  fonts-wqy-microhei  # the programs' Chinese menu and dialog texts
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libjpeg62-turbo-dev libasound2-dev
   nlohmann-json3-dev libsystemd-dev
