@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/drivers/virtual/FormatSettings.h"
 #include "drivers/virtual/MpegEncoder.h"
 #include "drivers/virtual/Scene.h"
 #include "drivers/virtual/SoundGenerator.h"
@@ -16,23 +17,6 @@
 
 namespace brisk::bench {
 namespace {
-
-EncoderSettings SettingsOf(const EncoderParams& e) {
-  EncoderSettings s;
-  s.streamType = e.bStreamOutputMode;
-  s.sizeCode = e.bVideoResolution;
-  s.tvFormat = 1;
-  s.encodingMode = e.bEncodingMode;
-  s.videoBitrate = e.wVideoBitrate;
-  s.variance = static_cast<uint32_t>(e.bVariance);
-  s.gopN = e.wNGOPSize;
-  s.gopM = e.wMGOPSize;
-  s.closedGop = static_cast<uint32_t>(e.bClosedGOP);
-  s.audioSampling = e.bAudioSamplingRate;
-  s.audioDataRate = e.bAudioDataRate;
-  s.audioOutputMode = e.bAudioOutputMode;
-  return s;
-}
 
 bool Record(const std::string& path, int seconds) {
   RecordFormat dvd;

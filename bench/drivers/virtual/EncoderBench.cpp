@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/drivers/virtual/FormatSettings.h"
 #include "drivers/virtual/MpegEncoder.h"
 #include "drivers/virtual/Scene.h"
 #include "drivers/virtual/SoundGenerator.h"
@@ -27,23 +28,6 @@
 
 namespace brisk {
 namespace {
-
-EncoderSettings SettingsOf(const EncoderParams& e) {
-  EncoderSettings s;
-  s.streamType = e.bStreamOutputMode;
-  s.sizeCode = e.bVideoResolution;
-  s.tvFormat = 1;  // 576 lines, 25 fps
-  s.encodingMode = e.bEncodingMode;
-  s.videoBitrate = e.wVideoBitrate;
-  s.variance = static_cast<uint32_t>(e.bVariance);
-  s.gopN = e.wNGOPSize;
-  s.gopM = e.wMGOPSize;
-  s.closedGop = static_cast<uint32_t>(e.bClosedGOP);
-  s.audioSampling = e.bAudioSamplingRate;
-  s.audioDataRate = e.bAudioDataRate;
-  s.audioOutputMode = e.bAudioOutputMode;
-  return s;
-}
 
 // The most bits in any `window` consecutive pictures.
 int64_t PeakWindow(const std::vector<int64_t>& bytesPerPicture, size_t window) {
@@ -62,7 +46,7 @@ int64_t PeakWindow(const std::vector<int64_t>& bytesPerPicture, size_t window) {
 }
 
 void EncodeFormat(benchmark::State& state, const RecordFormat& format, Scene::Picture content) {
-  const StreamConfig config = StreamConfig::From(SettingsOf(format.params), true);
+  const StreamConfig config = StreamConfig::From(bench::SettingsOf(format.params), true);
   Scene scene;
   scene.picture = content;
   scene.input = "TV";
